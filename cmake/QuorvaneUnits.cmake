@@ -1,0 +1,63 @@
+# Helpers shared by the unit fragments in cmake/units/.
+#
+#   qv_unit(NAME <target> SOURCES <files...> [DEPS <targets...>])
+#     A static library for one unit of the engine. It joins quorvane_core.
+#   qv_tests(NAME <name> SUBSYSTEM <objects|document|library> SOURCES <files...> [DEPS <targets...>])
+#     GoogleTest sources. They are gathered into one executable per subsystem
+#     (tests_<subsystem>), or one per unit with -DQV_PER_UNIT_TESTS=ON.
+#   qv_bench(NAME <name> SOURCES <files...> [DEPS <targets...>])
+
+set_property(GLOBAL PROPERTY QV_UNITS "")
+set_property(GLOBAL PROPERTY QV_TEST_SUBSYSTEMS "")
+
+function(qv_unit)
+  cmake_parse_arguments(U "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_library(${U_NAME} STATIC ${U_SOURCES})
+  target_include_directories(${U_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${U_NAME} PUBLIC ${U_DEPS})
+  set_property(GLOBAL APPEND PROPERTY QV_UNITS ${U_NAME})
+endfunction()
+
+function(qv_tests)
+  cmake_parse_arguments(T "" "NAME;SUBSYSTEM" "SOURCES;DEPS" ${ARGN})
+  if(CMAKE_CROSSCOMPILING OR NOT BUILD_TESTING)
+    return()
+  endif()
+  if(QV_PER_UNIT_TESTS)
+    add_executable(test_${T_NAME} ${T_SOURCES})
+    target_link_libraries(test_${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(test_${T_NAME} PRIVATE QV_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+    gtest_discover_tests(test_${T_NAME} DISCOVERY_TIMEOUT 60)
+  else()
+    set_property(GLOBAL APPEND PROPERTY QV_TEST_SUBSYSTEMS ${T_SUBSYSTEM})
+    set_property(GLOBAL APPEND PROPERTY QV_TESTS_${T_SUBSYSTEM}_SOURCES ${T_SOURCES})
+    set_property(GLOBAL APPEND PROPERTY QV_TESTS_${T_SUBSYSTEM}_DEPS ${T_DEPS})
+  endif()
+endfunction()
+
+function(qv_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;DEPS" ${ARGN})
+  if(CMAKE_CROSSCOMPILING OR NOT QV_BUILD_BENCH)
+    return()
+  endif()
+  add_executable(bench_${B_NAME} ${B_SOURCES})
+  target_link_libraries(bench_${B_NAME} PRIVATE ${B_DEPS})
+endfunction()
+
+function(qv_finish)
+  get_property(units GLOBAL PROPERTY QV_UNITS)
+  add_library(quorvane_core INTERFACE)
+  target_link_libraries(quorvane_core INTERFACE ${units})
+
+  get_property(subsystems GLOBAL PROPERTY QV_TEST_SUBSYSTEMS)
+  list(REMOVE_DUPLICATES subsystems)
+  foreach(sub IN LISTS subsystems)
+    get_property(srcs GLOBAL PROPERTY QV_TESTS_${sub}_SOURCES)
+    get_property(deps GLOBAL PROPERTY QV_TESTS_${sub}_DEPS)
+    list(REMOVE_DUPLICATES deps)
+    add_executable(tests_${sub} ${srcs})
+    target_link_libraries(tests_${sub} PRIVATE ${deps} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(tests_${sub} PRIVATE QV_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+    gtest_discover_tests(tests_${sub} DISCOVERY_TIMEOUT 120)
+  endforeach()
+endfunction()

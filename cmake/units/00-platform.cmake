@@ -1,0 +1,10 @@
+qv_unit(NAME qv_platform SOURCES
+  platform/Base.cpp
+  platform/Clock.cpp
+  platform/Locale.cpp
+  platform/Com.cpp
+  platform/Random.cpp)
+if(WIN32)
+  target_link_libraries(qv_platform PUBLIC ole32)
+endif()
+qv_tests(NAME platform SUBSYSTEM objects SOURCES tests/PlatformTest.cpp DEPS qv_platform)
