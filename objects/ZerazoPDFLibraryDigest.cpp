@@ -82,6 +82,15 @@ Digest CalculateWith(std::span<const uint8_t> Data) {
   return result;
 }
 
+// Adds the working variables into the hash value and wipes the schedule and the block.
+template <typename Word, size_t Rounds, size_t Block>
+inline void AddAndWipe(Word (&CurrentHash)[8], const Word (&Working)[8], Word (&W)[Rounds],
+                       uint8_t (&HashBuffer)[Block]) {
+  for (int i = 0; i < 8; ++i) CurrentHash[i] += Working[i];
+  SecureZeroBytes(W, sizeof(W));
+  SecureZeroBytes(HashBuffer, sizeof(HashBuffer));
+}
+
 }  // namespace
 
 void SecureZeroBytes(void* Data, size_t Count) {
@@ -175,30 +184,18 @@ void TDCP_sha256::Compress() {
   SHA256_ROUND(d, e, f, g, h, a, b, c, 61, 0xa4506cebU);
   SHA256_ROUND(c, d, e, f, g, h, a, b, 62, 0xbef9a3f7U);
   SHA256_ROUND(b, c, d, e, f, g, h, a, 63, 0xc67178f2U);
-  CurrentHash[0] += a;
-  CurrentHash[1] += b;
-  CurrentHash[2] += c;
-  CurrentHash[3] += d;
-  CurrentHash[4] += e;
-  CurrentHash[5] += f;
-  CurrentHash[6] += g;
-  CurrentHash[7] += h;
-  SecureZeroBytes(W, sizeof(W));
-  SecureZeroBytes(HashBuffer, sizeof(HashBuffer));
+  AddAndWipe(CurrentHash, {a, b, c, d, e, f, g, h}, W, HashBuffer);
 }
 
 #undef SHA256_ROUND
 
 void TDCP_sha256::Init() {
+  static const uint32_t kInitial[8] = {
+      0x6a09e667U, 0xbb67ae85U, 0x3c6ef372U, 0xa54ff53aU,
+      0x510e527fU, 0x9b05688cU, 0x1f83d9abU, 0x5be0cd19U
+  };
   Burn();
-  CurrentHash[0] = 0x6a09e667U;
-  CurrentHash[1] = 0xbb67ae85U;
-  CurrentHash[2] = 0x3c6ef372U;
-  CurrentHash[3] = 0xa54ff53aU;
-  CurrentHash[4] = 0x510e527fU;
-  CurrentHash[5] = 0x9b05688cU;
-  CurrentHash[6] = 0x1f83d9abU;
-  CurrentHash[7] = 0x5be0cd19U;
+  std::memcpy(CurrentHash, kInitial, sizeof(CurrentHash));
   fInitialized = true;
 }
 
@@ -336,16 +333,7 @@ void TDCP_sha512base::Compress() {
   SHA512_ROUND(d, e, f, g, h, a, b, c, 77, 0x597f299cfc657e2aULL);
   SHA512_ROUND(c, d, e, f, g, h, a, b, 78, 0x5fcb6fab3ad6faecULL);
   SHA512_ROUND(b, c, d, e, f, g, h, a, 79, 0x6c44198c4a475817ULL);
-  CurrentHash[0] += a;
-  CurrentHash[1] += b;
-  CurrentHash[2] += c;
-  CurrentHash[3] += d;
-  CurrentHash[4] += e;
-  CurrentHash[5] += f;
-  CurrentHash[6] += g;
-  CurrentHash[7] += h;
-  SecureZeroBytes(W, sizeof(W));
-  SecureZeroBytes(HashBuffer, sizeof(HashBuffer));
+  AddAndWipe(CurrentHash, {a, b, c, d, e, f, g, h}, W, HashBuffer);
 }
 
 #undef SHA512_ROUND
@@ -381,15 +369,14 @@ void TDCP_sha512base::FinishBlocks() {
 }
 
 void TDCP_sha384::Init() {
+  static const uint64_t kInitial[8] = {
+      0xcbbb9d5dc1059ed8ULL, 0x629a292a367cd507ULL,
+      0x9159015a3070dd17ULL, 0x152fecd8f70e5939ULL,
+      0x67332667ffc00b31ULL, 0x8eb44a8768581511ULL,
+      0xdb0c2e0d64f98fa7ULL, 0x47b5481dbefa4fa4ULL
+  };
   Burn();
-  CurrentHash[0] = 0xcbbb9d5dc1059ed8ULL;
-  CurrentHash[1] = 0x629a292a367cd507ULL;
-  CurrentHash[2] = 0x9159015a3070dd17ULL;
-  CurrentHash[3] = 0x152fecd8f70e5939ULL;
-  CurrentHash[4] = 0x67332667ffc00b31ULL;
-  CurrentHash[5] = 0x8eb44a8768581511ULL;
-  CurrentHash[6] = 0xdb0c2e0d64f98fa7ULL;
-  CurrentHash[7] = 0x47b5481dbefa4fa4ULL;
+  std::memcpy(CurrentHash, kInitial, sizeof(CurrentHash));
   fInitialized = true;
 }
 
@@ -401,15 +388,14 @@ void TDCP_sha384::Final(void* Digest) {
 }
 
 void TDCP_sha512::Init() {
+  static const uint64_t kInitial[8] = {
+      0x6a09e667f3bcc908ULL, 0xbb67ae8584caa73bULL,
+      0x3c6ef372fe94f82bULL, 0xa54ff53a5f1d36f1ULL,
+      0x510e527fade682d1ULL, 0x9b05688c2b3e6c1fULL,
+      0x1f83d9abfb41bd6bULL, 0x5be0cd19137e2179ULL
+  };
   Burn();
-  CurrentHash[0] = 0x6a09e667f3bcc908ULL;
-  CurrentHash[1] = 0xbb67ae8584caa73bULL;
-  CurrentHash[2] = 0x3c6ef372fe94f82bULL;
-  CurrentHash[3] = 0xa54ff53a5f1d36f1ULL;
-  CurrentHash[4] = 0x510e527fade682d1ULL;
-  CurrentHash[5] = 0x9b05688c2b3e6c1fULL;
-  CurrentHash[6] = 0x1f83d9abfb41bd6bULL;
-  CurrentHash[7] = 0x5be0cd19137e2179ULL;
+  std::memcpy(CurrentHash, kInitial, sizeof(CurrentHash));
   fInitialized = true;
 }
 
