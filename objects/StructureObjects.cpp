@@ -1,0 +1,5 @@
+#include "objects/ZerazoPDFLibraryStructure.h"
+
+namespace quorvane {
+
+}  // namespace quorvane
