@@ -21,9 +21,9 @@ void BuildPDFDocEncodingTable();
 
 // Hook for the font constants unit: it installs the routine that writes its
 // ZapfDingbats-to-Unicode values and then calls BuildPDFDocEncodingTable from
-// its own start-up code.
+// its own start-up code. Returns the filler installed before.
 using TTableFiller = void (*)();
-void SetZapfDingbatsTableFiller(TTableFiller Filler);
+TTableFiller SetZapfDingbatsTableFiller(TTableFiller Filler);
 
 // Decodes a PDF text string to UTF-16 (machine order); never fails.
 WideString DecodeTextString(const AnsiString& S);
