@@ -6,3 +6,4 @@ qv_unit(NAME qv_unicode SOURCES
 qv_tests(NAME unicode SUBSYSTEM objects
   SOURCES tests/UnicodeTest.cpp tests/EncodingTest.cpp
   DEPS qv_unicode)
+qv_bench(NAME unicode SOURCES bench/unicode.cpp DEPS qv_unicode)
