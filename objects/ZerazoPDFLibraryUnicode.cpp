@@ -259,6 +259,15 @@ bool Run(Reader& In, Writer& Out, bool FormsAccepted, uint32_t Limit, uint8_t BO
   return true;
 }
 
+// Runs the loop and hands the output to Dest on every path.
+template <class Reader, class Writer, class String>
+bool Convert(Reader&& In, Writer&& Out, String& Dest, bool FormsAccepted, uint32_t Limit,
+             uint8_t BOMMode, uint8_t ErrorMode) {
+  const bool Result = Run(In, Out, FormsAccepted, Limit, BOMMode, ErrorMode);
+  Out.Out.Finish(Dest);
+  return Result;
+}
+
 inline bool IsUTF16Form(uint8_t Form) { return Form >= ufUTF16 && Form <= ufUCS2Swapped; }
 
 inline uint32_t UTF16Limit(uint8_t TargetForm) {
@@ -270,34 +279,28 @@ inline uint32_t UTF16Limit(uint8_t TargetForm) {
 bool TranscodeUTF16(const WideString& Source, WideString& Dest, uint8_t SourceForm,
                     uint8_t TargetForm, uint8_t BOMMode, uint8_t ErrorMode) {
   // Never more units than source units, plus the mark.
-  TUTF16Reader In(Source.data(), Source.size(), SourceForm);
-  TUTF16Writer Out(Source.size() + 8, TargetForm);
-  const bool Result = Run(In, Out, IsUTF16Form(SourceForm) && IsUTF16Form(TargetForm),
-                          UTF16Limit(TargetForm), BOMMode, ErrorMode);
-  Out.Out.Finish(Dest);
-  return Result;
+  return Convert(TUTF16Reader(Source.data(), Source.size(), SourceForm),
+                 TUTF16Writer(Source.size() + 8, TargetForm), Dest,
+                 IsUTF16Form(SourceForm) && IsUTF16Form(TargetForm), UTF16Limit(TargetForm),
+                 BOMMode, ErrorMode);
 }
 
 bool TranscodeUTF8ToUTF16(const AnsiString& Source, WideString& Dest, uint8_t SourceForm,
                           uint8_t TargetForm, uint8_t BOMMode, uint8_t ErrorMode) {
   // Never more units than source bytes, plus the mark.
-  TUTF8Reader In(Source.data(), Source.size(), ErrorMode);
-  TUTF16Writer Out(Source.size() + 8, TargetForm);
-  const bool Result = Run(In, Out, SourceForm == ufUTF8 && IsUTF16Form(TargetForm),
-                          UTF16Limit(TargetForm), BOMMode, ErrorMode);
-  Out.Out.Finish(Dest);
-  return Result;
+  return Convert(TUTF8Reader(Source.data(), Source.size(), ErrorMode),
+                 TUTF16Writer(Source.size() + 8, TargetForm), Dest,
+                 SourceForm == ufUTF8 && IsUTF16Form(TargetForm), UTF16Limit(TargetForm),
+                 BOMMode, ErrorMode);
 }
 
 bool TranscodeUTF16ToUTF8(const WideString& Source, AnsiString& Dest, uint8_t SourceForm,
                           uint8_t TargetForm, uint8_t BOMMode, uint8_t ErrorMode) {
   // Sized for mostly-ASCII text; the buffer doubles for anything denser.
-  TUTF16Reader In(Source.data(), Source.size(), SourceForm);
-  TUTF8Writer Out(Source.size() + Source.size() / 8 + 16);
-  const bool Result = Run(In, Out, IsUTF16Form(SourceForm) && TargetForm == ufUTF8,
-                          kLimitUTF16, BOMMode, ErrorMode);
-  Out.Out.Finish(Dest);
-  return Result;
+  return Convert(TUTF16Reader(Source.data(), Source.size(), SourceForm),
+                 TUTF8Writer(Source.size() + Source.size() / 8 + 16), Dest,
+                 IsUTF16Form(SourceForm) && TargetForm == ufUTF8, kLimitUTF16, BOMMode,
+                 ErrorMode);
 }
 
 }  // namespace quorvane
