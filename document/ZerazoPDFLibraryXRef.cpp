@@ -116,7 +116,8 @@ inline Int64 UsedWidth(Integer Width) { return Width >= 1 && Width <= 8 ? Width 
 
 }  // namespace
 
-TPDFXRefReader::TPDFXRefReader(TStream& Stream) : FStream(&Stream) {}
+TPDFXRefReader::TPDFXRefReader(TStream& Stream, const TXRefLimits& Limits)
+    : FStream(&Stream), FLimits(Limits) {}
 
 void TPDFXRefReader::Bind() {
   if (auto* View = dynamic_cast<TStringViewStream*>(FStream)) {
@@ -130,7 +131,7 @@ void TPDFXRefReader::Bind() {
     FDirect = false;
   }
   FSize = FDirect ? static_cast<Int64>(FData.size()) : FStream->Size();
-  if (FBudget < 0) FBudget = kReadBudgetBase + kReadBudgetPerByte * FSize;
+  if (FBudget < 0) FBudget = FLimits.ReadBudgetBase + FLimits.ReadBudgetPerByte * FSize;
 }
 
 std::string_view TPDFXRefReader::ReadAt(Int64 Pos, Int64 Count) {
@@ -144,7 +145,7 @@ std::string_view TPDFXRefReader::ReadAtCharged(Int64 Pos, Int64 Count, Int64 Cha
   if (At >= FSize || Count <= 0 || FExhausted) return {};
   if (Count > FSize - At) Count = FSize - At;
   if (Charged > Count) Charged = Count;
-  const Int64 Cost = kReadCharge + (Charged > 0 ? Charged : 0);
+  const Int64 Cost = kXRefReadCharge + (Charged > 0 ? Charged : 0);
   if (Cost > FBudget) {
     FExhausted = true;
     FBudget = 0;
@@ -234,7 +235,7 @@ bool TPDFXRefReader::ReadXRef(Int64 Start) {
   FSections.emplace(Start, ssReading);
 
   bool Ok = false;
-  if (FDepth >= kMaxChainDepth) {
+  if (FDepth >= FLimits.MaxChainDepth) {
     if (FOnXRefRead) FOnXRefRead(Start);
   } else {
     ++FDepth;
@@ -285,7 +286,7 @@ bool TPDFXRefReader::ReadSection(Int64 Start) {
 }
 
 bool TPDFXRefReader::ReportEntry(Integer O, Int64 N, Integer G, char T) {
-  if (FEntries >= kMaxEntries) {
+  if (FEntries >= FLimits.MaxEntries) {
     FExhausted = true;
     return false;
   }
@@ -295,7 +296,28 @@ bool TPDFXRefReader::ReportEntry(Integer O, Int64 N, Integer G, char T) {
 }
 
 bool TPDFXRefReader::ReadXRefTable(Int64 Pos) {
-  Int64 P = Pos;
+  // The helpers hold the windows and the parse; this frame stays small, as
+  // it is on the stack once per section of a chain.
+  bool Failed = false;
+  const Int64 End = ReadSubsections(Pos, Failed);
+  if (Failed) return false;
+  const Int64 P = FindTrailerFrom(End);
+  for (int K = 1; K <= kTrailerTries; ++K) {
+    const TTrailerLinks Links = ReadTrailer(P, K);
+    if (!Links.Parsed) continue;
+    if (Links.HasXRefStm) {
+      FHybrid = true;
+      ReadXRef(Links.XRefStm);
+    }
+    if (!Links.HasPrev) return true;
+    if (Links.Prev == FLastStartPos) continue;
+    FLastStartPos = Links.Prev;
+    if (ReadXRef(Links.Prev)) return true;
+  }
+  return false;
+}
+
+__attribute__((noinline)) Int64 TPDFXRefReader::ReadSubsections(Int64 P, bool& Failed) {
   for (;;) {
     // Subsection header: first object number and count.
     const std::string_view Header = ReadAt(P, kHeaderWindow);
@@ -345,7 +367,8 @@ bool TPDFXRefReader::ReadXRefTable(Int64 Pos) {
         Reported = ReportEntry(static_cast<Integer>(static_cast<uint32_t>(N)), Offset, Generation,
                                Type);
       } catch (...) {
-        return false;
+        Failed = true;
+        return P;
       }
       if (!Reported) break;
       C += kEntryChars;
@@ -353,40 +376,30 @@ bool TPDFXRefReader::ReadXRefTable(Int64 Pos) {
     }
     P += static_cast<Int64>(C);
   }
+  return P;
+}
 
-  P = FindTrailerFrom(P);
-  for (int K = 1; K <= kTrailerTries; ++K) {
-    Int64 XRefStm = 0, Prev = 0;
-    bool HasXRefStm = false, HasPrev = false;
-    {
-      const std::string_view Bytes = ReadAt(P, K * kTrailerStep);
-      const size_t At = Bytes.find("trailer");
-      if (At == npos) continue;
-      const std::string_view Rest = Bytes.substr(At + 7);
-      if (Rest.find("<<") == npos || Rest.find(">>") == npos) continue;
-      TPDFStructure Structure;
-      const auto* Dict = dynamic_cast<const TPDFDictionary*>(Structure.Decode(AnsiString(Rest)));
-      if (Dict == nullptr) continue;
-      if (FOnXRefTrailer) FOnXRefTrailer(Dict->Output());
-      if (const TPDFNumeric* Value = NumericValue(Dict, "XRefStm")) {
-        HasXRefStm = true;
-        XRefStm = Value->AsInteger();
-      }
-      if (const TPDFNumeric* Value = NumericValue(Dict, "Prev")) {
-        HasPrev = true;
-        Prev = Value->AsInteger();
-      }
-    }
-    if (HasXRefStm) {
-      FHybrid = true;
-      ReadXRef(XRefStm);
-    }
-    if (!HasPrev) return true;
-    if (Prev == FLastStartPos) continue;
-    FLastStartPos = Prev;
-    if (ReadXRef(Prev)) return true;
+__attribute__((noinline)) TPDFXRefReader::TTrailerLinks TPDFXRefReader::ReadTrailer(Int64 P, int K) {
+  TTrailerLinks Links;
+  const std::string_view Bytes = ReadAt(P, K * kTrailerStep);
+  const size_t At = Bytes.find("trailer");
+  if (At == npos) return Links;
+  const std::string_view Rest = Bytes.substr(At + 7);
+  if (Rest.find("<<") == npos || Rest.find(">>") == npos) return Links;
+  TPDFStructure Structure;
+  const auto* Dict = dynamic_cast<const TPDFDictionary*>(Structure.Decode(AnsiString(Rest)));
+  if (Dict == nullptr) return Links;
+  Links.Parsed = true;
+  if (FOnXRefTrailer) FOnXRefTrailer(Dict->Output());
+  if (const TPDFNumeric* Value = NumericValue(Dict, "XRefStm")) {
+    Links.HasXRefStm = true;
+    Links.XRefStm = Value->AsInteger();
   }
-  return false;
+  if (const TPDFNumeric* Value = NumericValue(Dict, "Prev")) {
+    Links.HasPrev = true;
+    Links.Prev = Value->AsInteger();
+  }
+  return Links;
 }
 
 Int64 TPDFXRefReader::FindTrailerFrom(Int64 Pos) {
@@ -419,6 +432,15 @@ Int64 TPDFXRefReader::OwnObjectNumber(Int64 Pos) {
 
 bool TPDFXRefReader::ReadXRefStream(Int64 Pos) {
   FHasXRefStream = true;
+  Int64 PrevPos = 0;
+  if (!ReadStreamSection(Pos, PrevPos)) return false;
+  // A /Prev of 0 or below ends the chain.
+  return PrevPos > 0 ? ReadXRef(PrevPos) : true;
+}
+
+__attribute__((noinline)) bool TPDFXRefReader::ReadStreamSection(Int64 Pos, Int64& PrevPos) {
+  // A structure of its own: it has no lookup handler, so references inside
+  // the dictionary resolve to nothing.
   auto Structure = std::make_unique<TPDFStructure>();
 
   // The window grows until it holds the whole dictionary up to "stream":
@@ -475,7 +497,7 @@ bool TPDFXRefReader::ReadXRefStream(Int64 Pos) {
 
   const Int64 Own = OwnObjectNumber(Pos);
   const TPDFNumeric* Prev = NumericValue(Dict, "Prev");
-  const Int64 PrevPos = Prev != nullptr ? Prev->AsInteger() : 0;
+  PrevPos = Prev != nullptr ? Prev->AsInteger() : 0;
 
   const auto* Widths = dynamic_cast<const TPDFArray*>(Dict->FindValueByKeyName("W", false));
   const TPDFNumeric* Length = NumericValue(Dict, "Length");
@@ -536,8 +558,7 @@ bool TPDFXRefReader::ReadXRefStream(Int64 Pos) {
   }
 
   if (FOnXRefTrailer) FOnXRefTrailer(Dict->Output());
-  Structure.reset();
-  return PrevPos > 0 ? ReadXRef(PrevPos) : true;
+  return true;
 }
 
 }  // namespace quorvane

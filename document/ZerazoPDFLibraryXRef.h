@@ -29,29 +29,39 @@ using TPDFXRefTrailerEvent = std::function<void(const AnsiString& Trailer)>;
 // failed.
 using TPDFXRefReadEvent = std::function<void(Int64 Pos)>;
 
+// Bounds that keep one reader finite on hostile input.
+//
+// Sections read one inside another along /Prev and /XRefStm. Every level
+// costs a few hundred bytes of stack; real files have far fewer updates. A
+// section met deeper down fails, and so does every newer one on its chain.
+inline constexpr Integer kXRefMaxChainDepth = 1000;
+// Bytes one reader may read in all: a fixed part and a multiple of the
+// stream size, each read charged kXRefReadCharge on top of its bytes. A sound
+// file is read about once; chains that read the same bytes again and again
+// are cut off here. Once the budget is spent every read gives nothing, so the
+// section being read and every later one fail.
+inline constexpr Int64 kXRefReadBudgetBase = Int64(64) << 20;
+inline constexpr Int64 kXRefReadBudgetPerByte = 8;
+inline constexpr Int64 kXRefReadCharge = 64;
+// Entries one reader reports in all: four full tables of the 8,388,607
+// indirect objects ISO 32000 allows (updates may repeat the whole table).
+// Reaching it ends the reading as the read budget does; it also bounds
+// cross-reference streams whose /W widths are all 0 and so read no data.
+inline constexpr Int64 kXRefMaxEntries = Int64(1) << 25;
+
+struct TXRefLimits {
+  Integer MaxChainDepth = kXRefMaxChainDepth;
+  Int64 ReadBudgetBase = kXRefReadBudgetBase;
+  Int64 ReadBudgetPerByte = kXRefReadBudgetPerByte;
+  Int64 MaxEntries = kXRefMaxEntries;
+};
+
 class TPDFXRefReader : public TObject {
 public:
-  // Sections read one inside another along /Prev and /XRefStm. Every level
-  // costs a few hundred bytes of stack; real files have far fewer updates. A
-  // section met deeper down fails, and so does every newer one on its chain.
-  static constexpr Integer kMaxChainDepth = 1000;
-  // Bytes one reader may read in all, as a fixed part and a multiple of the
-  // stream size, with a fixed charge per read. A sound file is read about
-  // once; chains that read the same bytes again and again are cut off here.
-  // Once the budget is spent every read gives nothing, so the section being
-  // read and every later one fail.
-  static constexpr Int64 kReadBudgetBase = Int64(64) << 20;
-  static constexpr Int64 kReadBudgetPerByte = 8;
-  static constexpr Int64 kReadCharge = 64;
-  // Entries one reader reports in all: four full tables of the 8,388,607
-  // indirect objects ISO 32000 allows (updates may repeat the whole table).
-  // Reaching it ends the reading as the read budget does; it also bounds
-  // cross-reference streams whose /W widths are all 0 and so read no data.
-  static constexpr Int64 kMaxEntries = Int64(1) << 25;
-
   // Stream is the source, not owned; it must outlive the reader. Streams over
   // memory (TStringViewStream, TMemoryStream) are read in place.
-  explicit TPDFXRefReader(TStream& Stream);
+  // Limits other than the defaults serve tests of the bounds.
+  explicit TPDFXRefReader(TStream& Stream, const TXRefLimits& Limits = TXRefLimits());
 
   // The offset named by the last "startxref" before the last end-of-file
   // marker; 0 when either is missing or the text after "startxref" is not a
@@ -88,14 +98,32 @@ private:
   // ReadAt that charges only Charged bytes: for a window that grows and of
   // which only the new part is looked at again.
   std::string_view ReadAtCharged(Int64 Pos, Int64 Count, Int64 Charged);
+  // What one trailer try found: whether the text parsed as a dictionary, and
+  // its numeric /XRefStm and /Prev.
+  struct TTrailerLinks {
+    bool Parsed = false;
+    bool HasXRefStm = false;
+    bool HasPrev = false;
+    Int64 XRefStm = 0;
+    Int64 Prev = 0;
+  };
+
   bool ReadXRefTable(Int64 Pos);
   bool ReadXRefStream(Int64 Pos);
+  // The subsections from Pos on; returns the position after them. Failed is
+  // set when the entry handler raised.
+  Int64 ReadSubsections(Int64 Pos, bool& Failed);
+  // Trailer try K at P; fires the trailer event when a dictionary is parsed.
+  TTrailerLinks ReadTrailer(Int64 P, int K);
+  // Everything of a stream section up to its trailer event; false when the
+  // window is no cross-reference stream dictionary. PrevPos receives /Prev.
+  bool ReadStreamSection(Int64 Pos, Int64& PrevPos);
   bool ReadSection(Int64 Start);
   // The first "trailer" at or after Pos; the stream end when there is none.
   Int64 FindTrailerFrom(Int64 Pos);
   Int64 OwnObjectNumber(Int64 Pos);
   void Bind();
-  // Counts the entry against kMaxEntries and fires the event; false when
+  // Counts the entry against MaxEntries and fires the event; false when
   // the limit is reached (nothing is reported then).
   bool ReportEntry(Integer O, Int64 N, Integer G, char T);
 
@@ -114,6 +142,7 @@ private:
   Int64 FSize = 0;
   AnsiString FBuffer;  // what the last read of another stream delivered
   std::unordered_map<Int64, TSectionState> FSections;
+  TXRefLimits FLimits;
   Integer FDepth = 0;
   Int64 FBudget = -1;  // bytes left to read; set on the first read
   Int64 FEntries = 0;
