@@ -42,7 +42,7 @@ inline int HexValue(uint8_t c) {
 // The low 32 bits of a number truncated towards zero. A value outside the
 // signed 64-bit range (or NaN) has no integer part to take and gives 0.
 inline int32_t TruncLow32(double Value) {
-  if (!(Value > -9223372036854775808.0 - 1.0 && Value < 9223372036854775808.0)) return 0;
+  if (!(Value >= -9223372036854775808.0 && Value < 9223372036854775808.0)) return 0;
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(Value))));
 }
 
