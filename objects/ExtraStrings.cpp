@@ -30,9 +30,11 @@ struct TRandomSeeding {
 
 constexpr size_t kNotFound = std::string_view::npos;
 
-// A 1-based position as an Integer; positions beyond the Integer range (a
-// file image over 2 GiB) are not expected by the callers.
-Integer ToPosition(size_t ZeroBased) { return static_cast<Integer>(ZeroBased + 1); }
+// A 1-based position as an Integer. A position beyond the Integer range (in a
+// file image over 2 GiB) counts as "not found" rather than wrapping negative.
+Integer ToPosition(size_t ZeroBased) {
+  return ZeroBased < static_cast<size_t>(std::numeric_limits<Integer>::max()) ? static_cast<Integer>(ZeroBased + 1) : 0;
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -192,8 +194,8 @@ AnsiString LowerCaseString(std::string_view S) {
 // inserted text, so a match may begin inside the inserted text and run into
 // the rest ("ab" -> "xa" turns "abb" into "xxa"). A match lying wholly inside
 // the inserted text is never replaced: that keeps every pattern pair finite
-// (each further replacement consumes bytes of the original text) and the
-// work linear in the length of the result.
+// (each replacement consumes at least one byte of S, and a match inside
+// the inserted text is looked for only where it crosses into the rest).
 AnsiString ReplaceString(std::string_view S, std::string_view OldPattern, std::string_view NewPattern) {
   if (OldPattern.empty()) return AnsiString(S);
   size_t p = S.find(OldPattern);
@@ -304,6 +306,19 @@ WideString GetWideToken(std::u16string_view S, char16_t Separator, Byte N) {
 // after the point never turns the value into NaN (infinity / infinity).
 constexpr size_t kMaxFractionDigits = 300;
 
+namespace {
+
+// 10^n in double precision; the table holds the powers a double represents
+// exactly, which are what pow gives for them.
+double PowerOfTen(int n) {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  return n >= 0 && n <= 22 ? kExact[n] : std::pow(10.0, n);
+}
+
+}  // namespace
+
 Integer ScanDecimal(std::string_view S, double& Value) {
   Value = 0;
   if (S.empty()) return 1;
@@ -329,7 +344,7 @@ Integer ScanDecimal(std::string_view S, double& Value) {
       }
       ++i;
     }
-    Value = Value + f / std::pow(10.0, n);
+    Value = Value + f / PowerOfTen(n);
   }
   if (negative) Value = -Value;
   return ToPosition(i);
@@ -386,6 +401,31 @@ bool IsNumericString(std::string_view S) {
   return true;
 }
 
+// The values met so far by ParseNumberRanges, all inside MinValue..MaxValue: a
+// bitmap when the window is small enough, else a hash set.
+class TSeenValues {
+public:
+  TSeenValues(Integer MinValue, Integer MaxValue) : FMin(MinValue) {
+    const int64_t width = int64_t{MaxValue} - MinValue + 1;
+    if (width > 0 && width <= kMaxBitmapValues) FBits.resize(static_cast<size_t>(width));
+  }
+  // True when Value was not there yet.
+  bool Insert(Integer Value) {
+    if (FBits.empty()) return FSet.insert(Value).second;
+    const auto i = static_cast<size_t>(int64_t{Value} - FMin);
+    if (FBits[i]) return false;
+    FBits[i] = true;
+    return true;
+  }
+
+private:
+  // 2^26 values: an 8 MiB bitmap at most.
+  static constexpr int64_t kMaxBitmapValues = int64_t{1} << 26;
+  Integer FMin;
+  std::vector<bool> FBits;
+  std::unordered_set<Integer> FSet;
+};
+
 // Only values inside MinValue..MaxValue can change the result (outside ones
 // are skipped or fail the call, and a range's extremes are its ends), so each
 // range is walked over its intersection with the limits, and the duplicate
@@ -402,7 +442,7 @@ void ParseNumberRanges(TRividADAPageList& List, std::string_view Text, Integer M
     else if (FailOnBadChar) return;
   }
   if (filtered.empty()) return;
-  std::unordered_set<Integer> seen;
+  TSeenValues seen(MinValue, MaxValue);
   auto fail = [&] { List.clear(); };
   std::string_view rest = filtered;
   for (;;) {
@@ -423,7 +463,7 @@ void ParseNumberRanges(TRividADAPageList& List, std::string_view Text, Integer M
       const int64_t from = std::max<int64_t>(lo, MinValue), to = std::min<int64_t>(hi, MaxValue);
       for (int64_t k = 0; from + k <= to; ++k) {
         const auto i = static_cast<Integer>(down ? to - k : from + k);
-        const bool found = !seen.insert(i).second;
+        const bool found = !seen.Insert(i);
         if (found && FailOnDuplicate) return fail();
         if (!found || KeepDuplicates) List.push_back(i);
       }
@@ -490,7 +530,11 @@ AnsiString FormatZeroPadded(Int64 Value, Integer Width) {
 // A NaN takes the non-negative branch (FormatPDFNumber gives "0" for it);
 // testing "Value >= 0" would send it down the negative branch without end.
 AnsiString FormatPaddedNumber(double Value, Integer Width, Integer Decimals) {
-  if (Value < 0) return "-" + FormatPaddedNumber(-Value, Width > 0 ? Width - 1 : 0, Decimals);
+  if (Value < 0) {
+    std::string t = FormatPaddedNumber(-Value, Width > 0 ? Width - 1 : 0, Decimals);
+    t.insert(t.begin(), '-');
+    return t;
+  }
   std::string t = FormatPDFNumber(Value, Decimals);
   if (Width > 0 && t.size() < static_cast<size_t>(Width)) t.insert(0, static_cast<size_t>(Width) - t.size(), '0');
   return t;

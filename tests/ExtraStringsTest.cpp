@@ -71,6 +71,34 @@ TEST(ExtraStrings, ReplaceString) {
     EXPECT_EQ(ReplaceString(c.S, c.Old, c.New), c.Expected) << c.S << " / " << c.Old << " / " << c.New;
 }
 
+// The replacement as a literal loop: delete, insert, search again one byte
+// after the insertion point.
+std::string ReplaceByLoop(std::string S, const std::string& Old, const std::string& New) {
+  size_t p = S.find(Old);
+  while (p != std::string::npos) {
+    S.replace(p, Old.size(), New);
+    p = S.find(Old, p + 1);
+  }
+  return S;
+}
+
+TEST(ExtraStrings, ReplaceStringAgreesWithTheLiteralLoop) {
+  // Every text of up to 7 bytes over "ab", for patterns whose new text does not
+  // hold the old one beyond its first byte.
+  const char* olds[] = {"a", "ab", "ba", "aa", "aba", "bb"};
+  const char* news[] = {"", "b", "x", "ab", "ba", "bab", "xa", "aab"};
+  for (const std::string o : olds)
+    for (const std::string n : news) {
+      if (n.find(o, 1) != std::string::npos) continue;
+      for (int len = 0; len <= 7; ++len)
+        for (int bits = 0; bits < (1 << len); ++bits) {
+          std::string s;
+          for (int k = 0; k < len; ++k) s.push_back(bits >> k & 1 ? 'b' : 'a');
+          ASSERT_EQ(ReplaceString(s, o, n), ReplaceByLoop(s, o, n)) << s << " / " << o << " / " << n;
+        }
+    }
+}
+
 TEST(ExtraStrings, Tokens) {
   struct Case { std::string S; Byte N; const char* Expected; };
   const Case cases[] = {
@@ -256,6 +284,9 @@ TEST(ExtraStrings, ParseNumberRanges) {
       {"99999999999,2", 1, 10, 0, {2}},
       {"1-2147483647", 1, 3, 0, {1, 2, 3}},
       {"2147483647-2147483645", 0, INT_MAX, 0, {2147483647, 2147483646, 2147483645}},
+      {"7,5-7", 0, INT_MAX, 0, {7, 5, 6}},  // a window too wide for a bitmap
+      {"7,5-7", 0, INT_MAX, Keep, {7, 5, 6, 7}},
+      {"7,5-7", 0, INT_MAX, Duplicate, {}},
   };
   for (const auto& c : cases) {
     TRividADAPageList list = {42};
