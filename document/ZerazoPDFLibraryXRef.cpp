@@ -39,11 +39,14 @@ inline bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
 inline bool IsLineBreak(char C) { return C == '\r' || C == '\n' || C == '\0'; }
 
-// The decimal value of a field; ParseInt64Def with default 0 for anything
-// that is not a plain run of at most 18 digits.
-Int64 ParseNumberField(std::string_view Field) {
-  if (!Field.empty() && Field.size() <= 18) {
-    Int64 Value = 0;
+// The decimal value of a table field: a plain run of digits directly, any
+// other text through the integer syntax of ParseInt64Def, default 0. A run of
+// at most 9 digits fits an Integer, one of at most 18 an Int64.
+template <typename T>
+T ParseField(std::string_view Field) {
+  constexpr size_t kPlainDigits = sizeof(T) == 4 ? 9 : 18;
+  if (!Field.empty() && Field.size() <= kPlainDigits) {
+    T Value = 0;
     bool Plain = true;
     for (char C : Field) {
       if (!IsDigit(C)) {
@@ -54,23 +57,10 @@ Int64 ParseNumberField(std::string_view Field) {
     }
     if (Plain) return Value;
   }
-  return ParseInt64Def(Field, 0);
-}
-
-Integer ParseGenerationField(std::string_view Field) {
-  if (!Field.empty() && Field.size() <= 9) {
-    Integer Value = 0;
-    bool Plain = true;
-    for (char C : Field) {
-      if (!IsDigit(C)) {
-        Plain = false;
-        break;
-      }
-      Value = Value * 10 + (C - '0');
-    }
-    if (Plain) return Value;
-  }
-  return ParseIntDef(Field, 0);
+  if constexpr (sizeof(T) == 4)
+    return ParseIntDef(Field, 0);
+  else
+    return ParseInt64Def(Field, 0);
 }
 
 // A number item or value, else 0.
@@ -163,6 +153,24 @@ std::string_view TPDFXRefReader::ReadAtCharged(Int64 Pos, Int64 Count, Int64 Cha
   return FBuffer;
 }
 
+bool TPDFXRefReader::FindLastBefore(std::string_view Token, Int64 End, Int64 Overlap, Int64& At) {
+  // Windows of 1024 bytes taken backwards from End, consecutive windows
+  // overlapping by Overlap bytes; the last Token of the first window that
+  // holds one.
+  Int64 W = End;
+  for (;;) {
+    W = W - kEndWindow < 0 ? 0 : W - kEndWindow;
+    const std::string_view Window = ReadAt(W, kEndWindow);
+    const size_t Found = Window.rfind(Token);
+    if (Found != npos) {
+      At = W + static_cast<Int64>(Found);
+      return true;
+    }
+    if (W <= 0) return false;
+    W += Overlap;
+  }
+}
+
 Int64 TPDFXRefReader::FindXRefPos() {
   Bind();
   const Int64 Size = FSize;
@@ -176,40 +184,11 @@ Int64 TPDFXRefReader::FindXRefPos() {
     while (P >= 0 && ReadAt(P, 3) != "%%E") --P;
     if (P < 0) return 0;
     End = P - 1;
-  } else {
-    Int64 W = Size;
-    bool Found = false;
-    for (;;) {
-      W = W - kEndWindow < 0 ? 0 : W - kEndWindow;
-      const std::string_view Window = ReadAt(W, kEndWindow);
-      const size_t At = Window.rfind("%%EOF");
-      if (At != npos) {
-        End = W + static_cast<Int64>(At);
-        Found = true;
-        break;
-      }
-      if (W <= 0) break;
-      W += kEOFOverlap;
-    }
-    if (!Found) return 0;
+  } else if (!FindLastBefore("%%EOF", Size, kEOFOverlap, End)) {
+    return 0;
   }
-
-  Int64 W = End;
   Int64 Keyword = 0;
-  bool Found = false;
-  for (;;) {
-    W = W - kEndWindow < 0 ? 0 : W - kEndWindow;
-    const std::string_view Window = ReadAt(W, kEndWindow);
-    const size_t At = Window.rfind("startxref");
-    if (At != npos) {
-      Keyword = W + static_cast<Int64>(At);
-      Found = true;
-      break;
-    }
-    if (W <= 0) break;
-    W += kStartXRefOverlap;
-  }
-  if (!Found) return 0;
+  if (!FindLastBefore("startxref", End, kStartXRefOverlap, Keyword)) return 0;
 
   // The text between the keyword and the marker, split into lines at CR, LF
   // and NUL; the last non-empty line gives the number.
@@ -353,14 +332,14 @@ __attribute__((noinline)) Int64 TPDFXRefReader::ReadSubsections(Int64 P, bool& F
     size_t C = 0;
     // Tables that announce 1 but begin with the head of the free list.
     if (First == 1 && Size >= static_cast<size_t>(kEntryChars) &&
-        ParseNumberField(Entries.substr(0, 10)) == 0 &&
-        ParseGenerationField(Entries.substr(11, 5)) == 65535)
+        ParseField<Int64>(Entries.substr(0, 10)) == 0 &&
+        ParseField<Integer>(Entries.substr(11, 5)) == 65535)
       First = 0;
     const Int64 Last = Int64(First) + Count - 1;
     for (Int64 N = First; N <= Last; ++N) {
       if (C + kEntryChars > Size) break;
-      const Int64 Offset = ParseNumberField(Entries.substr(C, 10));
-      const Integer Generation = ParseGenerationField(Entries.substr(C + 11, 5));
+      const Int64 Offset = ParseField<Int64>(Entries.substr(C, 10));
+      const Integer Generation = ParseField<Integer>(Entries.substr(C + 11, 5));
       const char Type = Entries[C + 17];
       bool Reported;
       try {

@@ -119,6 +119,9 @@ private:
   // window is no cross-reference stream dictionary. PrevPos receives /Prev.
   bool ReadStreamSection(Int64 Pos, Int64& PrevPos);
   bool ReadSection(Int64 Start);
+  // The last Token in backward windows from End (see FindXRefPos); false
+  // when none holds one.
+  bool FindLastBefore(std::string_view Token, Int64 End, Int64 Overlap, Int64& At);
   // The first "trailer" at or after Pos; the stream end when there is none.
   Int64 FindTrailerFrom(Int64 Pos);
   Int64 OwnObjectNumber(Int64 Pos);

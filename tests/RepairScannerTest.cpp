@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "document/ZerazoPDFLibraryRebuild.h"
+#include "tests/PlainStream.h"
 
 namespace quorvane {
 namespace {
@@ -27,32 +27,7 @@ std::vector<Hit> HitsOf(const TQPLRawAnalyser& Scanner) {
   return Hits;
 }
 
-// A stream that is not held in memory as far as the scanner can tell.
-class TPlainStream : public TStream {
-public:
-  explicit TPlainStream(std::string Data) : FData(std::move(Data)) {}
-  int64_t Read(void* Buffer, int64_t Count) override {
-    const int64_t Left = static_cast<int64_t>(FData.size()) - FPos;
-    if (Count > Left) Count = Left;
-    if (Count <= 0) return 0;
-    std::memcpy(Buffer, FData.data() + FPos, static_cast<size_t>(Count));
-    FPos += Count;
-    return Count;
-  }
-  int64_t Write(const void*, int64_t) override { return 0; }
-  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
-    FPos = Origin == soBeginning ? Offset
-           : Origin == soCurrent ? FPos + Offset
-                                 : static_cast<int64_t>(FData.size()) + Offset;
-    return FPos;
-  }
-  int64_t Size() override { return static_cast<int64_t>(FData.size()); }
-  void SetSize(int64_t) override {}
-
-private:
-  std::string FData;
-  int64_t FPos = 0;
-};
+using testing::TPlainStream;
 
 std::string S(const char* Text, size_t Length) { return std::string(Text, Length); }
 
@@ -192,27 +167,29 @@ TEST(RepairScanner, StreamPositionAfterTheScan) {
   }
 }
 
-// A stream the scanner cannot look into is read in blocks; the result is the
-// same, also for a header that spans two blocks.
-TEST(RepairScanner, OtherStreamsGiveTheSameResult) {
+// Streams over memory are scanned in place, any other stream is read in
+// blocks; the result is the same, also for a header that spans two blocks.
+TEST(RepairScanner, AllStreamsGiveTheSameResult) {
   std::string Image(2043, 'x');
   Image += "\n12 0 obj << >> endobj\n";
   Image += std::string(5000, '.');
   Image += "\r3 1 obj\ntrailer\n<< /Size 13 /Root 12 0 R >>\n%%EOF";
   TStringViewStream View(Image);
-  TQPLRawAnalyser InPlace;
-  InPlace.LoadFromStream(View);
+  TMemoryStream Memory(Image);
   TPlainStream Plain(Image);
-  TQPLRawAnalyser Read;
-  Read.LoadFromStream(Plain);
-
-  const std::vector<Hit> Expected = {{12, 0, 2044}, {3, 1, 7067}};
-  EXPECT_EQ(HitsOf(InPlace), Expected);
-  EXPECT_EQ(HitsOf(Read), Expected);
-  EXPECT_EQ(InPlace.Trailer(), "<< /Size 13 /Root 12 0 R >>");
-  EXPECT_EQ(Read.Trailer(), InPlace.Trailer());
-  EXPECT_EQ(Read.Debug(), InPlace.Debug());
-  EXPECT_EQ(Plain.Position(), View.Position());
+  for (TStream* Input : {static_cast<TStream*>(&View), static_cast<TStream*>(&Memory),
+                         static_cast<TStream*>(&Plain)}) {
+    TQPLRawAnalyser Scanner;
+    Scanner.LoadFromStream(*Input);
+    EXPECT_EQ(HitsOf(Scanner), (std::vector<Hit>{{12, 0, 2044}, {3, 1, 7067}}));
+    EXPECT_EQ(Scanner.Trailer(), "<< /Size 13 /Root 12 0 R >>");
+    EXPECT_EQ(Scanner.Debug(),
+              "5 \"o\" characters in the file\r\n"
+              "Object (12 0 obj) found at 2044\r\n"
+              "Object (3 1 obj) found at 7067\r\n"
+              "2 \"obj\" tokens in the file\r\n");
+    EXPECT_EQ(Input->Position(), static_cast<int64_t>(Image.size()));
+  }
 }
 
 }  // namespace
