@@ -1,0 +1,2 @@
+qv_unit(NAME qv_lists SOURCES objects/ExtraLists.cpp DEPS qv_files qv_extra)
+qv_tests(NAME lists SUBSYSTEM objects SOURCES tests/ListsTest.cpp DEPS qv_lists)
