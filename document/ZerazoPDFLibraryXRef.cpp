@@ -46,16 +46,14 @@ template <typename T>
 T ParseField(std::string_view Field) {
   constexpr size_t kPlainDigits = sizeof(T) == 4 ? 9 : 18;
   if (!Field.empty() && Field.size() <= kPlainDigits) {
-    T Value = 0;
-    bool Plain = true;
+    uint64_t Value = 0;
+    unsigned Bad = 0;
     for (char C : Field) {
-      if (!IsDigit(C)) {
-        Plain = false;
-        break;
-      }
-      Value = Value * 10 + (C - '0');
+      const unsigned Digit = static_cast<unsigned>(static_cast<unsigned char>(C)) - '0';
+      Bad |= Digit > 9 ? 1u : 0u;
+      Value = Value * 10 + Digit;
     }
-    if (Plain) return Value;
+    if (Bad == 0) return static_cast<T>(Value);
   }
   if constexpr (sizeof(T) == 4)
     return ParseIntDef(Field, 0);
