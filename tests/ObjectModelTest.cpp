@@ -464,6 +464,52 @@ TEST(ObjectModel, SameOwnerAssignAndAddDict) {
   EXPECT_TRUE(Empty->HasChanged());
 }
 
+TEST(ObjectModel, CopiesAcrossStructuresGoThroughTheText) {
+  TPDFStructure From;
+  TPDFDictionary* Src = DictAB(From);
+  Src->Add("S", From.NewString("a)b", smLiteral));
+
+  TPDFStructure To;
+  TPDFDictionary* D = To.NewDictionary();
+  D->Add("B", To.NewNumeric(9));
+  D->AddDict(Src);
+  EXPECT_EQ(D->Output(), "<<\n/B 9\n/A 1\n/S (a\\)b)\n>>\n");
+  EXPECT_EQ(D->GetEntry(1).Key->Owner(), &To);
+
+  TPDFDictionary* Copy = To.NewDictionary();
+  Copy->Assign(Src);
+  EXPECT_EQ(Copy->Output(), Src->Output());
+  EXPECT_EQ(Copy->GetEntry(2).Value->Owner(), &To);
+}
+
+TEST(ObjectModel, WrittenTextParsesBackToTheSameText) {
+  for (bool OldFormat : {true, false}) {
+    TPDFStructure S;
+    S.OldFormat = OldFormat;
+    TPDFDictionary* D = S.NewDictionary();
+    D->Add("Type", S.NewName("A B#/()"));
+    D->Add("Lit", S.NewString(AnsiString("(x)\\\r\n\t\b\f\x01\xFF\0", 12), smLiteral));
+    D->Add("Hex", S.NewString(AnsiString("\0\xAB", 2), smHex));
+    D->Add("Num", S.NewNumeric(-12.3456));
+    D->Add("Ref", S.NewIndirectRef(12, 3));
+    D->Add("Null", S.NewNull());
+    D->Add("Bool", S.NewBoolean(false));
+    TPDFArray* Long = S.NewArray();
+    for (int I = 0; I < 40; ++I) Long->Add(S.NewIndirectRef(I, 0));
+    TPDFDictionary* Inner = S.NewDictionary();
+    Inner->Add("K", S.NewArray({S.NewDictionary(), S.NewArray()}));
+    Long->Add(Inner);
+    D->Add("Long", Long);
+    const AnsiString Text = D->Output();
+    TPDFStructure T;
+    T.OldFormat = OldFormat;
+    TPDFObject* Back = T.Decode(Text);
+    ASSERT_EQ(Back->SpyType, TPDFObject::kSpyDictionary);
+    EXPECT_EQ(Back->Output(), Text);
+    EXPECT_FALSE(Back->HasChanged());
+  }
+}
+
 TEST(ObjectModel, StreamLengthFilterAndDictionary) {
   TPDFStructure S;
   TPDFStream* St = S.NewStream(AnsiString("hello"), false);

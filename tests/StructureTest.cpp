@@ -256,8 +256,8 @@ TEST(Structure, RemoveObjectRefusals) {
 }
 
 TEST(Structure, RemoveObjectFreesAndKeepsTheOrder) {
+  int Alive = 0;  // outlives the structure, which frees the rest
   TPDFStructure S;
-  int Alive = 0;
   TPDFObject* Objs[5];
   for (auto*& O : Objs) {
     O = new TCountedObject(&S, Alive);

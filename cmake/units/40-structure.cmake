@@ -2,7 +2,8 @@ qv_unit(NAME qv_structure SOURCES
   objects/StructureObjects.cpp
   objects/StructureRegistry.cpp
   objects/StructureParser.cpp
-  DEPS $<TARGET_NAME_IF_EXISTS:qv_extra> $<TARGET_NAME_IF_EXISTS:qv_lists> qv_flate qv_unicode qv_platform)
+  DEPS qv_extra qv_lists qv_flate qv_unicode qv_platform)
 qv_tests(NAME structure SUBSYSTEM objects
   SOURCES tests/ObjectModelTest.cpp tests/StructureTest.cpp
   DEPS qv_structure)
+qv_bench(NAME structure SOURCES bench/StructureBench.cpp DEPS qv_structure)
