@@ -39,26 +39,24 @@ inline bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
 inline bool IsLineBreak(char C) { return C == '\r' || C == '\n' || C == '\0'; }
 
-// The decimal value of a table field: a plain run of digits directly, any
-// other text through the integer syntax of ParseInt64Def, default 0. A run of
-// at most 9 digits fits an Integer, one of at most 18 an Int64.
-template <typename T>
-T ParseField(std::string_view Field) {
-  constexpr size_t kPlainDigits = sizeof(T) == 4 ? 9 : 18;
-  if (!Field.empty() && Field.size() <= kPlainDigits) {
-    uint64_t Value = 0;
-    unsigned Bad = 0;
-    for (char C : Field) {
-      const unsigned Digit = static_cast<unsigned>(static_cast<unsigned char>(C)) - '0';
-      Bad |= Digit > 9 ? 1u : 0u;
-      Value = Value * 10 + Digit;
-    }
-    if (Bad == 0) return static_cast<T>(Value);
+// The decimal value of a table field of Width bytes at P: a plain run of
+// digits directly, any other text through the integer syntax of
+// ParseIntDef or ParseInt64Def, default 0. The fixed width lets the digit
+// loop unroll; runs of 10 and 5 digits fit their types.
+template <typename T, size_t Width>
+T ParseField(const char* P) {
+  uint64_t Value = 0;
+  unsigned Bad = 0;
+  for (size_t I = 0; I < Width; ++I) {
+    const unsigned Digit = static_cast<unsigned>(static_cast<unsigned char>(P[I])) - '0';
+    Bad |= Digit > 9 ? 1u : 0u;
+    Value = Value * 10 + Digit;
   }
+  if (Bad == 0) return static_cast<T>(Value);
   if constexpr (sizeof(T) == 4)
-    return ParseIntDef(Field, 0);
+    return ParseIntDef(std::string_view(P, Width), 0);
   else
-    return ParseInt64Def(Field, 0);
+    return ParseInt64Def(std::string_view(P, Width), 0);
 }
 
 // A number item or value, else 0.
@@ -330,14 +328,14 @@ __attribute__((noinline)) Int64 TPDFXRefReader::ReadSubsections(Int64 P, bool& F
     size_t C = 0;
     // Tables that announce 1 but begin with the head of the free list.
     if (First == 1 && Size >= static_cast<size_t>(kEntryChars) &&
-        ParseField<Int64>(Entries.substr(0, 10)) == 0 &&
-        ParseField<Integer>(Entries.substr(11, 5)) == 65535)
+        ParseField<Int64, 10>(Entries.data()) == 0 &&
+        ParseField<Integer, 5>(Entries.data() + 11) == 65535)
       First = 0;
     const Int64 Last = Int64(First) + Count - 1;
     for (Int64 N = First; N <= Last; ++N) {
       if (C + kEntryChars > Size) break;
-      const Int64 Offset = ParseField<Int64>(Entries.substr(C, 10));
-      const Integer Generation = ParseField<Integer>(Entries.substr(C + 11, 5));
+      const Int64 Offset = ParseField<Int64, 10>(Entries.data() + C);
+      const Integer Generation = ParseField<Integer, 5>(Entries.data() + C + 11);
       const char Type = Entries[C + 17];
       bool Reported;
       try {
