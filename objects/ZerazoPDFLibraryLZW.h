@@ -78,32 +78,13 @@ private:
     TSource Src = srcRoot;
   };
 
-  void Reset(std::string_view Input);
-  uint32_t ReadCode();
-  void ResetCodeSize();
-  const char* EntryData(const TEntry& E) const;
-  // Appends the entry's bytes, plus Extra when ExtraCount is 1; false when the
-  // output bound cut them.
-  bool Append(const TEntry& E, int ExtraCount, char Extra);
-  void UndoTiffPredictor(AnsiString& Data, const TPDFLZWParms& Parms) const;
+  // The reading and writing state of one Decompress call.
+  class TRun;
 
   TPDFLZWFillOrder FFillOrder = foTop;
   bool FEarlyChange = false;
   Cardinal FInitialCodeSize = 9;
-  Cardinal FCodeSize = 0;
-  std::string_view FInput;  // read as if followed by three zero bytes
-  size_t FInputPos = 0;     // 0-based byte holding the next code's first bit
-  Cardinal FBitPos = 0;     // bits of that byte already consumed (0 to 7)
-  Cardinal FBitMask = 0;
-  size_t FInputLen = 0;     // length of the input with its three zero bytes
-  Cardinal FEOICode = 0;
-  Cardinal FClearCode = 0;
-  Cardinal FNextCode = 0;
-  AnsiString FOutput;
-  size_t FOutputLen = 0;
-  AnsiString FCopies;       // strings that do not stand in the output as they are
   TEntry FDictionary[kLZWDictionarySize];
-  Cardinal FChangeCode = 0;
 };
 
 }  // namespace quorvane
