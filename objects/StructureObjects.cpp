@@ -59,6 +59,18 @@ TPDFObject* FollowOnce(TPDFObject* Obj) {
   return Obj;
 }
 
+// Index of the first item whose Output text is Text, or -1.
+Integer IndexOfOutput(const TPDFArray& A, std::string_view Text) {
+  AnsiString ItemText;
+  const Integer N = A.Count();
+  for (Integer I = 0; I < N; ++I) {
+    ItemText.clear();
+    if (A.Items[I] != nullptr) A.Items[I]->AppendOutput(ItemText);
+    if (ItemText == Text) return I;
+  }
+  return -1;
+}
+
 void AppendDictionaryText(AnsiString& Dest, const std::vector<TPDFEntry>& Entries,
                           bool OldFormat) {
   const size_t N = Entries.size();
@@ -328,27 +340,11 @@ void TPDFArray::ReserveItems(Integer ACount) {
 }
 
 bool TPDFArray::HasMatchingChild(std::string_view Test) const {
-  AnsiString Text;
-  const Integer N = Count();
-  for (Integer I = 0; I < N; ++I) {
-    Text.clear();
-    if (Items[I] != nullptr) Items[I]->AppendOutput(Text);
-    if (Text == Test) return true;
-  }
-  return false;
+  return IndexOfOutput(*this, Test) >= 0;
 }
 
 Integer TPDFArray::ItemIndexMatch(const TPDFObject* AObject) const {
-  if (AObject == nullptr) return -1;
-  const AnsiString Wanted = AObject->Output();
-  AnsiString Text;
-  const Integer N = Count();
-  for (Integer I = 0; I < N; ++I) {
-    Text.clear();
-    if (Items[I] != nullptr) Items[I]->AppendOutput(Text);
-    if (Text == Wanted) return I;
-  }
-  return -1;
+  return AObject != nullptr ? IndexOfOutput(*this, AObject->Output()) : -1;
 }
 
 bool TPDFArray::AllItemsNumeric() const {

@@ -6,6 +6,19 @@
 
 namespace quorvane {
 
+namespace {
+
+// One registered number per value, in order (registered before their array).
+template <class T>
+std::vector<TPDFObject*> NewNumerics(TPDFStructure& S, std::span<const T> Values) {
+  std::vector<TPDFObject*> Result;
+  Result.reserve(Values.size());
+  for (T V : Values) Result.push_back(S.NewNumeric(static_cast<double>(V)));
+  return Result;
+}
+
+}  // namespace
+
 bool IsCommonName(std::string_view Value) {
   // "[" Value "]" occurs in the list: Value framed by the two brackets.
   for (size_t P = CommonNames.find(Value); P != std::string_view::npos;
@@ -236,11 +249,7 @@ TPDFArray* TPDFStructure::NewArray(std::initializer_list<TPDFObject*> Value) {
 }
 
 TPDFArray* TPDFStructure::NewIntArray(std::span<const Integer> Value) {
-  auto* R = new TPDFArray(this);
-  R->Items.reserve(Value.size());
-  for (Integer V : Value) R->Add(NewNumeric(V));
-  AddObject(R);
-  return R;
+  return NewArray(NewNumerics(*this, Value));
 }
 
 TPDFArray* TPDFStructure::NewIntArray(std::initializer_list<Integer> Value) {
@@ -248,11 +257,7 @@ TPDFArray* TPDFStructure::NewIntArray(std::initializer_list<Integer> Value) {
 }
 
 TPDFArray* TPDFStructure::NewDoubleArray(std::span<const double> Value) {
-  auto* R = new TPDFArray(this);
-  R->Items.reserve(Value.size());
-  for (double V : Value) R->Add(NewNumeric(V));
-  AddObject(R);
-  return R;
+  return NewArray(NewNumerics(*this, Value));
 }
 
 TPDFArray* TPDFStructure::NewDoubleArray(std::initializer_list<double> Value) {
