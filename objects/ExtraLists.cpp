@@ -177,68 +177,67 @@ void TRividADAStringList::SetValue(std::string_view Name, std::string_view Value
   Put(i, std::move(entry));
 }
 
-// The quick sort's steps decide the order of equal strings, so they are kept
-// exactly. Two guards change nothing on sane input: the scans stop at the ends
-// of the range (a comparison that finds an item below itself cannot run them
-// off), and a range that is still being split after kQuickSortDepthFactor x
-// log2(n) + 16 levels, which only inputs built to defeat the middle pivot reach
-// (random input stays near 3 x log2(n)), is finished by a stable merge sort so
-// that no input can make the sort quadratic. The smaller side is sorted
-// recursively and the larger one in the loop, which bounds the stack; the two
-// sides are independent, so this order does not change the result.
 namespace {
 
-constexpr int kQuickSortDepthFactor = 4;
-
-template <class Less3>
-void QuickSortItems(std::vector<TRividADAStringItem>& A, Integer L, Integer R, int Depth, Less3& Cmp) {
-  while (L < R) {
-    if (Depth-- <= 0) {
-      // Asked both ways, so that a failing collation (which says "less" for
-      // everything) still gives the merge sort a strict order.
-      std::stable_sort(A.begin() + L, A.begin() + R + 1, [&](const TRividADAStringItem& X, const TRividADAStringItem& Y) {
-        return Cmp(X.FString, Y.FString) < 0 && Cmp(Y.FString, X.FString) >= 0;
-      });
-      return;
-    }
-    Integer I = L, J = R, P = L + (R - L) / 2;
-    do {
-      while (I < R && Cmp(A[I].FString, A[P].FString) < 0) ++I;
-      while (J > L && Cmp(A[J].FString, A[P].FString) > 0) --J;
-      if (I <= J) {
-        if (I != J) std::swap(A[I], A[J]);
-        if (P == I)
-          P = J;
-        else if (P == J)
-          P = I;
-        ++I;
-        --J;
-      }
-    } while (I <= J);
-    if (J - L < R - I) {
-      if (L < J) QuickSortItems(A, L, J, Depth, Cmp);
-      L = I;
-    } else {
-      if (I < R) QuickSortItems(A, I, R, Depth, Cmp);
-      R = J;
-    }
-  }
-}
+// A digit key of at most 19 digits as its number, with the item it came from.
+struct TNumericKey {
+  uint64_t Value;
+  Integer Index;
+};
 
 }  // namespace
 
 void TRividADAStringList::Sort() {
   if (FCount <= 1) return;
-  const int depth = kQuickSortDepthFactor * std::bit_width(static_cast<uint32_t>(FCount)) + 16;
+  const int depth = QuickSortDepthLimit(static_cast<uint32_t>(FCount));
   // Two digit strings collate bytewise in every locale, which is what both
-  // comparisons give for them; a list of digit keys only (the object index)
-  // is sorted with that comparison directly.
-  if (std::all_of(FList.begin(), FList.end(), [](const TRividADAStringItem& X) { return IsDigitKey(X.FString); })) {
-    auto bytewise = [](std::string_view X, std::string_view Y) { return X.compare(Y); };
-    QuickSortItems(FList, 0, FCount - 1, depth, bytewise);
+  // comparisons give for them; a list of digit keys only (the object index) is
+  // sorted with that comparison directly. When the keys also have one length,
+  // bytewise order is the order of their numbers: the same steps then run on
+  // numbers, and the items are put in the order they leave.
+  const size_t keyLength = FList[0].FString.size();
+  bool digits = true, sameLength = keyLength > 0 && keyLength <= 19;
+  for (const auto& item : FList) {
+    digits = digits && IsDigitKey(item.FString);
+    sameLength = sameLength && item.FString.size() == keyLength;
+  }
+  if (digits && sameLength) {
+    std::vector<TNumericKey> keys(static_cast<size_t>(FCount));
+    for (Integer i = 0; i < FCount; ++i) {
+      uint64_t v = 0;
+      for (char c : FList[static_cast<size_t>(i)].FString) v = v * 10 + static_cast<uint64_t>(c - '0');
+      keys[static_cast<size_t>(i)] = {v, i};
+    }
+    auto numeric = [](const TNumericKey& X, const TNumericKey& Y) {
+      return X.Value < Y.Value ? -1 : X.Value > Y.Value ? 1 : 0;
+    };
+    QuickSortRange(keys, 0, FCount - 1, depth, numeric);
+    // Slot j takes the item keys[j] came from; the cycles of that permutation
+    // are followed in place, each slot marked done by pointing at itself.
+    for (Integer s0 = 0; s0 < FCount; ++s0) {
+      if (keys[static_cast<size_t>(s0)].Index == s0) continue;
+      TRividADAStringItem held = std::move(FList[static_cast<size_t>(s0)]);
+      for (Integer j = s0;;) {
+        const Integer from = keys[static_cast<size_t>(j)].Index;
+        keys[static_cast<size_t>(j)].Index = j;
+        if (from == s0) {
+          FList[static_cast<size_t>(j)] = std::move(held);
+          break;
+        }
+        FList[static_cast<size_t>(j)] = std::move(FList[static_cast<size_t>(from)]);
+        j = from;
+      }
+    }
+  } else if (digits) {
+    auto bytewise = [](const TRividADAStringItem& X, const TRividADAStringItem& Y) {
+      return X.FString.compare(Y.FString);
+    };
+    QuickSortRange(FList, 0, FCount - 1, depth, bytewise);
   } else {
-    auto collate = [this](std::string_view X, std::string_view Y) { return Compare(X, Y); };
-    QuickSortItems(FList, 0, FCount - 1, depth, collate);
+    auto collate = [this](const TRividADAStringItem& X, const TRividADAStringItem& Y) {
+      return Compare(X.FString, Y.FString);
+    };
+    QuickSortRange(FList, 0, FCount - 1, depth, collate);
   }
 }
 

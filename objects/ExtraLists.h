@@ -4,6 +4,8 @@
 // No list is safe for concurrent use.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -14,6 +16,54 @@
 namespace quorvane {
 
 enum TDuplicates { dupIgnore = 0, dupAccept = 1, dupError = 2 };
+
+// The string list's quick sort. Its steps decide the order of equal strings, so
+// they are kept exactly: pivot the middle item (followed by index), scan from both
+// ends, exchange, recurse. Two guards change nothing on sane input: the scans
+// stop at the ends of the range (a comparison that finds an item below itself
+// cannot run them off), and a range still being split after
+// QuickSortDepthLimit(n) levels, which only inputs built to defeat the middle
+// pivot reach (random input stays near 3 x log2(n)), is finished by a stable
+// merge sort, so that no input makes the sort quadratic. The smaller side is
+// sorted recursively and the larger one in the loop, which bounds the stack; the
+// two sides are independent, so that order does not change the result.
+constexpr int kQuickSortDepthFactor = 4;
+constexpr int QuickSortDepthLimit(uint32_t Count) { return kQuickSortDepthFactor * std::bit_width(Count) + 16; }
+
+// Sorts A[L..R] by Cmp, a three-way comparison of two elements.
+template <class T, class TCompare>
+void QuickSortRange(std::vector<T>& A, Integer L, Integer R, int Depth, TCompare& Cmp) {
+  while (L < R) {
+    if (Depth-- <= 0) {
+      // Asked both ways, so that a failing collation (which says "less" for
+      // everything) still gives the merge sort a strict order.
+      std::stable_sort(A.begin() + L, A.begin() + R + 1,
+                       [&](const T& X, const T& Y) { return Cmp(X, Y) < 0 && Cmp(Y, X) >= 0; });
+      return;
+    }
+    Integer I = L, J = R, P = L + (R - L) / 2;
+    do {
+      while (I < R && Cmp(A[I], A[P]) < 0) ++I;
+      while (J > L && Cmp(A[J], A[P]) > 0) --J;
+      if (I <= J) {
+        if (I != J) std::swap(A[I], A[J]);
+        if (P == I)
+          P = J;
+        else if (P == J)
+          P = I;
+        ++I;
+        --J;
+      }
+    } while (I <= J);
+    if (J - L < R - I) {
+      if (L < J) QuickSortRange(A, L, J, Depth, Cmp);
+      L = I;
+    } else {
+      if (I < R) QuickSortRange(A, I, R, Depth, Cmp);
+      R = J;
+    }
+  }
+}
 
 struct TRividADAStringItem {
   AnsiString FString;

@@ -11,6 +11,9 @@ namespace quorvane {
 
 namespace {
 
+// Most bytes handed to zlib in one go (its counts are 32-bit).
+constexpr size_t kMaxZlibChunk = size_t{1} << 30;
+
 [[noreturn]] void RaiseZlib(int Code, const z_stream& Z) {
   throw Exception(Z.msg ? Z.msg : zError(Code));
 }
@@ -135,37 +138,48 @@ void UndoTiffRow(Byte* Row, size_t Len, const TPDFFlateParms& P, std::vector<Byt
 
 }  // namespace
 
-void InflateStream(TStream& InStream, TStream& OutStream, int64_t MaxOutput) {
+namespace {
+
+// The inflating loop, over a source of input blocks and a sink that hands out
+// room for the output:
+//   Source: size_t Next(const Byte*& Block) (0 at the end); void Skip() passes
+//           over the rest of the input.
+//   Sink:   Byte* Room(size_t& Avail) (Avail > 0); void Commit(size_t Produced).
+// At most MaxOutput bytes are produced.
+template <class TSource, class TSink>
+void InflateLoop(TSource& In, TSink& Out, int64_t MaxOutput) {
   TInflater inflater;
   z_stream& z = inflater.Z();
-  std::vector<Byte> inBuf(kFlateBufferSize), outBuf(kFlateBufferSize);
   int64_t room = std::max<int64_t>(MaxOutput, 0);
   // Set when nothing more can come out: the output bound is reached, or the
   // stream asks for a preset dictionary, which is never supplied.
   bool stopped = false;
 
-  // One inflate call into the whole output buffer (less near the bound); false
-  // when the bound leaves no room for it.
+  // One inflate call into the room the sink offers (less near the bound);
+  // false once nothing more can come out.
   int rc = Z_OK;
   auto step = [&](int Flush) {
-    const auto give = static_cast<uInt>(std::min<int64_t>(room, kFlateBufferSize));
-    if (give == 0) {
+    if (room == 0) {
       stopped = true;
       return false;
     }
-    z.next_out = outBuf.data();
+    size_t avail = 0;
+    Byte* dst = Out.Room(avail);
+    const auto give = static_cast<uInt>(std::min(room, static_cast<int64_t>(std::min(avail, kMaxZlibChunk))));
+    z.next_out = dst;
     z.avail_out = give;
     rc = inflater.Inflate(Flush);
     const uInt produced = give - z.avail_out;
-    OutStream.WriteBuffer(outBuf.data(), produced);
+    Out.Commit(produced);
     room -= produced;
     if (rc == Z_NEED_DICT) stopped = true;
     return !stopped;
   };
 
-  int64_t n = InStream.Read(inBuf.data(), kFlateBufferSize);
+  const Byte* block = nullptr;
+  size_t n = In.Next(block);
   while (n > 0 && !stopped) {
-    z.next_in = inBuf.data();
+    z.next_in = const_cast<Byte*>(block);
     z.avail_in = static_cast<uInt>(n);
     bool ended = false;
     while (step(Z_NO_FLUSH)) {
@@ -175,23 +189,103 @@ void InflateStream(TStream& InStream, TStream& OutStream, int64_t MaxOutput) {
     // After the end of the stream or damage zlib only repeats its result: the
     // rest of the input is passed over rather than fed to it block by block.
     if (ended || stopped) {
-      InStream.Seek(0, soEnd);
+      In.Skip();
       break;
     }
-    n = InStream.Read(inBuf.data(), kFlateBufferSize);
+    n = In.Next(block);
   }
   while (!stopped && step(Z_FINISH))
     if (rc < 0 || (rc == Z_STREAM_END && z.avail_out > 0)) break;
   inflater.Finish();
 }
 
+// Input read from a stream in buffer-sized blocks.
+class TStreamSource {
+public:
+  explicit TStreamSource(TStream& S) : FStream(S), FBuf(kFlateBufferSize) {}
+  size_t Next(const Byte*& Block) {
+    Block = FBuf.data();
+    return static_cast<size_t>(std::max<int64_t>(FStream.Read(FBuf.data(), kFlateBufferSize), 0));
+  }
+  void Skip() { FStream.Seek(0, soEnd); }
+
+private:
+  TStream& FStream;
+  std::vector<Byte> FBuf;
+};
+
+// Output written to a stream through one buffer.
+class TStreamSink {
+public:
+  explicit TStreamSink(TStream& S) : FStream(S), FBuf(kFlateBufferSize) {}
+  Byte* Room(size_t& Avail) {
+    Avail = FBuf.size();
+    return FBuf.data();
+  }
+  void Commit(size_t Produced) { FStream.WriteBuffer(FBuf.data(), static_cast<int64_t>(Produced)); }
+
+private:
+  TStream& FStream;
+  std::vector<Byte> FBuf;
+};
+
+// Input taken straight from the caller's bytes, without a copy.
+class TViewSource {
+public:
+  explicit TViewSource(std::string_view D) : FData(D) {}
+  size_t Next(const Byte*& Block) {
+    const size_t n = std::min(FData.size(), kMaxZlibChunk);
+    Block = reinterpret_cast<const Byte*>(FData.data());
+    FData.remove_prefix(n);
+    return n;
+  }
+  void Skip() { FData = {}; }
+
+private:
+  std::string_view FData;
+};
+
+// Output inflated straight into the result string, which starts at four times
+// the input and doubles up to Limit.
+class TStringSink {
+public:
+  TStringSink(size_t InputSize, size_t Limit)
+      : FData(std::min(std::max(InputSize * 4, kFlateBufferSize), Limit), '\0'), FLimit(Limit) {}
+  // Called only while less than Limit bytes were produced.
+  Byte* Room(size_t& Avail) {
+    if (FLength == FData.size()) FData.resize(std::min(FData.size() * 2, FLimit));
+    Avail = FData.size() - FLength;
+    return reinterpret_cast<Byte*>(FData.data()) + FLength;
+  }
+  void Commit(size_t Produced) { FLength += Produced; }
+  // The result, without holding on to much more memory than it needs.
+  AnsiString Take() {
+    FData.resize(FLength);
+    if (FData.capacity() - FLength > FLength / 4) FData.shrink_to_fit();
+    return std::move(FData);
+  }
+
+private:
+  AnsiString FData;
+  size_t FLength = 0;
+  size_t FLimit;
+};
+
+}  // namespace
+
+void InflateStream(TStream& InStream, TStream& OutStream, int64_t MaxOutput) {
+  TStreamSource in(InStream);
+  TStreamSink out(OutStream);
+  InflateLoop(in, out, MaxOutput);
+}
+
 AnsiString InflateString(std::string_view Data) {
   if (Data.empty()) return {};
   try {
-    TStringViewStream in(Data);
-    TMemoryStream out;
-    InflateStream(in, out);
-    return out.TakeData();
+    TViewSource in(Data);
+    TStringSink out(Data.size(), static_cast<size_t>(kMaxInflatedSize));
+    InflateLoop(in, out, kMaxInflatedSize);
+    return out.Take();
   } catch (...) {
     return {};
   }
@@ -215,8 +309,10 @@ AnsiString UndoFlatePredictor(std::string_view Data, const TPDFFlateParms& Parms
   if (Parms.Colors < 0 || Parms.BitsPerComponent < 0 || Parms.Columns < 0)
     throw EFlatePredictorError("Invalid predictor parameters");
   const int64_t colorBits = int64_t{Parms.Colors} * Parms.BitsPerComponent;
+  // Tested before the product is formed, which could leave 64 bits.
+  if (colorBits > 0 && Parms.Columns > kMaxPredictorRowLength * 8 / colorBits)
+    throw EFlatePredictorError("Predictor row too long");
   const int64_t rowLen = (colorBits * Parms.Columns + 7) / 8;
-  if (rowLen > kMaxPredictorRowLength) throw EFlatePredictorError("Predictor row too long");
   if (rowLen == 0) {
     if (png) return {};
     throw EFlatePredictorError("Invalid predictor row length");

@@ -228,7 +228,9 @@ TEST(StringList, SortOrder) {
       // Equal keys: the order the quick sort leaves, worked out by hand.
       {{"2", "1", "2", "1", "2"}, "1,1,2,2,2", {4, 2, 5, 1, 3}},
       {{"7", "7", "7", "7"}, "7,7,7,7", {3, 4, 1, 2}},
+      {{"9", "10", "100"}, "10,100,9", {2, 3, 1}},  // digit keys of several lengths: bytewise
       {{"b", "C", "a"}, "a,b,C", {3, 1, 2}},
+      {{"b", "B", "a"}, "a,B,b", {3, 2, 1}},
       {{"x"}, "x", {1}},
   };
   for (const auto& c : cases) {
@@ -268,6 +270,73 @@ TEST(StringList, LargeSortsAreOrdered) {
     for (int i = 0; i < n && same; ++i) same = l.Get(i) == c.keys[static_cast<size_t>(i)];
     EXPECT_TRUE(same) << c.name;
   }
+}
+
+namespace {
+
+// McIlroy's adversary: values are fixed only when a comparison needs them, always
+// so that the pivot is the smallest one left. The values it ends with are an
+// input that drives the sort it watched to its worst case.
+struct TAdversary {
+  explicit TAdversary(int n) : val(static_cast<size_t>(n), n), gas(n) {}
+  int operator()(int x, int y) {
+    ++comparisons;
+    if (val[x] == gas && val[y] == gas) val[x == candidate ? x : y] = solid++;
+    if (val[x] == gas)
+      candidate = x;
+    else if (val[y] == gas)
+      candidate = y;
+    return val[x] < val[y] ? -1 : val[x] > val[y];
+  }
+  std::vector<int> val;
+  int gas, solid = 0, candidate = 0;
+  int64_t comparisons = 0;
+};
+
+struct TCounting {
+  int operator()(int x, int y) {
+    ++comparisons;
+    return x < y ? -1 : x > y;
+  }
+  int64_t comparisons = 0;
+};
+
+// The adversary's input for the sort with the given depth limit, and the
+// comparisons that sort then makes on it.
+std::pair<std::vector<int>, int64_t> Killer(int n, int depth) {
+  TAdversary adversary(n);
+  std::vector<int> items(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) items[static_cast<size_t>(i)] = i;
+  QuickSortRange(items, 0, n - 1, depth, adversary);
+  for (auto& v : adversary.val)
+    if (v == adversary.gas) v = adversary.solid++;
+  std::vector<int> input = adversary.val;
+  TCounting counting;
+  QuickSortRange(adversary.val, 0, n - 1, depth, counting);
+  EXPECT_TRUE(std::is_sorted(adversary.val.begin(), adversary.val.end()));
+  return {input, counting.comparisons};
+}
+
+}  // namespace
+
+TEST(StringList, DepthLimitKeepsAHostileOrderFromGoingQuadratic) {
+  const int n = 4000;
+  const auto unguarded = Killer(n, 1 << 30);
+  const auto guarded = Killer(n, QuickSortDepthLimit(n));
+  EXPECT_GT(unguarded.second, int64_t{n} * n / 8);  // quadratic without the limit
+  EXPECT_LT(guarded.second, int64_t{n} * 200);      // n log n with it
+
+  // The same hostile order as ten-digit keys in the string list.
+  TRividADAStringList l;
+  for (int v : unguarded.first) {
+    char key[16];
+    snprintf(key, sizeof key, "%010d", v);
+    l.AddObject(key, Tag(v));
+  }
+  l.Sort();
+  bool ordered = true;
+  for (Integer i = 0; i < n; ++i) ordered = ordered && TagOf(l.Objects(i)) == i;
+  EXPECT_TRUE(ordered);
 }
 
 TEST(StringList, SortedSwitch) {
