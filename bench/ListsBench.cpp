@@ -27,12 +27,12 @@ std::vector<std::string> Keys(int N, bool Shuffled) {
   return keys;
 }
 
-void SortKeys(benchmark::State& State, bool Shuffled) {
-  const auto keys = Keys(static_cast<int>(State.range(0)), Shuffled);
+// Times Sort alone: the list is filled and freed outside the timing.
+void SortKeys(benchmark::State& State, const std::vector<std::string>& Keys) {
   for (auto _ : State) {
     State.PauseTiming();
     auto list = std::make_unique<TRividADAStringList>();
-    for (size_t i = 0; i < keys.size(); ++i) list->AddObject(keys[i], reinterpret_cast<TObject*>(i));
+    for (size_t i = 0; i < Keys.size(); ++i) list->AddObject(Keys[i], reinterpret_cast<TObject*>(i));
     State.ResumeTiming();
     list->Sort();
     benchmark::DoNotOptimize(list->Get(0));
@@ -40,29 +40,23 @@ void SortKeys(benchmark::State& State, bool Shuffled) {
     list.reset();
     State.ResumeTiming();
   }
-  State.SetItemsProcessed(static_cast<int64_t>(State.iterations()) * State.range(0));
+  State.SetItemsProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Keys.size()));
 }
 
-void BM_SortTenDigitKeysShuffled(benchmark::State& State) { SortKeys(State, true); }
-void BM_SortTenDigitKeysInOrder(benchmark::State& State) { SortKeys(State, false); }
+void BM_SortTenDigitKeysShuffled(benchmark::State& State) {
+  SortKeys(State, Keys(static_cast<int>(State.range(0)), true));
+}
+
+void BM_SortTenDigitKeysInOrder(benchmark::State& State) {
+  SortKeys(State, Keys(static_cast<int>(State.range(0)), false));
+}
 
 // The same keys with one non-digit key, which takes every comparison through
 // the locale collation.
 void BM_SortKeysThroughCollation(benchmark::State& State) {
   auto keys = Keys(static_cast<int>(State.range(0)), true);
   keys.back() = "trailer";
-  for (auto _ : State) {
-    State.PauseTiming();
-    auto list = std::make_unique<TRividADAStringList>();
-    for (const auto& k : keys) list->Add(k);
-    State.ResumeTiming();
-    list->Sort();
-    benchmark::DoNotOptimize(list->Get(0));
-    State.PauseTiming();
-    list.reset();
-    State.ResumeTiming();
-  }
-  State.SetItemsProcessed(static_cast<int64_t>(State.iterations()) * State.range(0));
+  SortKeys(State, keys);
 }
 
 void BM_AddUnique(benchmark::State& State) {

@@ -23,6 +23,21 @@ namespace quorvane {
 // WriteFile, and Linux's own cap on read and write).
 static constexpr int64_t kMaxIoChunk = int64_t{1} << 30;
 
+// Repeats Op(Offset, Chunk), which moves up to Chunk bytes at Offset and gives
+// the count or -1, until Count bytes are moved or Op moves nothing. The count
+// moved, -1 when the first call fails.
+template <class TOp>
+static int64_t MoveInChunks(int64_t Count, TOp Op) {
+  int64_t done = 0;
+  while (done < Count) {
+    const int64_t n = Op(done, std::min(Count - done, kMaxIoChunk));
+    if (n < 0) return done > 0 ? done : -1;
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
 bool IsPathSeparator(char16_t C) {
 #ifdef _WIN32
   return C == u'\\' || C == u':';
@@ -69,28 +84,19 @@ void PlatformCloseFile(TFileHandle Handle) {
 }
 
 int64_t PlatformReadFile(TFileHandle Handle, void* Buffer, int64_t Count) {
-  int64_t done = 0;
-  while (done < Count) {
+  return MoveInChunks(Count, [&](int64_t At, int64_t Chunk) -> int64_t {
     DWORD got = 0;
-    const auto chunk = static_cast<DWORD>(std::min(Count - done, kMaxIoChunk));
-    if (!ReadFile(ToHandle(Handle), static_cast<char*>(Buffer) + done, chunk, &got, nullptr)) return done > 0 ? done : -1;
-    if (got == 0) break;
-    done += got;
-  }
-  return done;
+    return ReadFile(ToHandle(Handle), static_cast<char*>(Buffer) + At, static_cast<DWORD>(Chunk), &got, nullptr) ? got : -1;
+  });
 }
 
 int64_t PlatformWriteFile(TFileHandle Handle, const void* Buffer, int64_t Count) {
-  int64_t done = 0;
-  while (done < Count) {
+  return MoveInChunks(Count, [&](int64_t At, int64_t Chunk) -> int64_t {
     DWORD put = 0;
-    const auto chunk = static_cast<DWORD>(std::min(Count - done, kMaxIoChunk));
-    if (!WriteFile(ToHandle(Handle), static_cast<const char*>(Buffer) + done, chunk, &put, nullptr))
-      return done > 0 ? done : -1;
-    if (put == 0) break;
-    done += put;
-  }
-  return done;
+    return WriteFile(ToHandle(Handle), static_cast<const char*>(Buffer) + At, static_cast<DWORD>(Chunk), &put, nullptr)
+               ? put
+               : -1;
+  });
 }
 
 int64_t PlatformSeekFile(TFileHandle Handle, int64_t Offset, TSeekOrigin Origin) {
@@ -262,34 +268,26 @@ void PlatformCloseFile(TFileHandle Handle) {
   if (Handle != kInvalidFileHandle) close(FdOf(Handle));
 }
 
+// A read or write that a signal interrupted is repeated.
+template <class TCall>
+int64_t Uninterrupted(TCall Call) {
+  ssize_t n;
+  do n = Call();
+  while (n < 0 && errno == EINTR);
+  return n;
+}
+
 int64_t PlatformReadFile(TFileHandle Handle, void* Buffer, int64_t Count) {
-  int64_t done = 0;
-  while (done < Count) {
-    const ssize_t n = read(FdOf(Handle), static_cast<char*>(Buffer) + done,
-                           static_cast<size_t>(std::min(Count - done, kMaxIoChunk)));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return done > 0 ? done : -1;
-    }
-    if (n == 0) break;
-    done += n;
-  }
-  return done;
+  return MoveInChunks(Count, [&](int64_t At, int64_t Chunk) {
+    return Uninterrupted([&] { return read(FdOf(Handle), static_cast<char*>(Buffer) + At, static_cast<size_t>(Chunk)); });
+  });
 }
 
 int64_t PlatformWriteFile(TFileHandle Handle, const void* Buffer, int64_t Count) {
-  int64_t done = 0;
-  while (done < Count) {
-    const ssize_t n = write(FdOf(Handle), static_cast<const char*>(Buffer) + done,
-                            static_cast<size_t>(std::min(Count - done, kMaxIoChunk)));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return done > 0 ? done : -1;
-    }
-    if (n == 0) break;
-    done += n;
-  }
-  return done;
+  return MoveInChunks(Count, [&](int64_t At, int64_t Chunk) {
+    return Uninterrupted(
+        [&] { return write(FdOf(Handle), static_cast<const char*>(Buffer) + At, static_cast<size_t>(Chunk)); });
+  });
 }
 
 int64_t PlatformSeekFile(TFileHandle Handle, int64_t Offset, TSeekOrigin Origin) {

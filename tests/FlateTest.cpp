@@ -217,6 +217,15 @@ TEST(Flate, PaethPredictorFollowsThePngTieBreak) {
 
 namespace {
 
+TPDFFlateParms Parms(int Predictor, int Colors, int Bits, int Columns) {
+  TPDFFlateParms p;
+  p.Predictor = Predictor;
+  p.Colors = Colors;
+  p.BitsPerComponent = Bits;
+  p.Columns = Columns;
+  return p;
+}
+
 struct PredictorCase {
   const char* name;
   int predictor, colors, bits, columns;
@@ -260,11 +269,7 @@ TEST(Flate, PredictorsOnHandMadeRows) {
       {"empty data", 12, 1, 8, 3, "", ""},
   };
   for (const auto& c : cases) {
-    TPDFFlateParms p;
-    p.Predictor = c.predictor;
-    p.Colors = c.colors;
-    p.BitsPerComponent = c.bits;
-    p.Columns = c.columns;
+    const TPDFFlateParms p = Parms(c.predictor, c.colors, c.bits, c.columns);
     EXPECT_EQ(Hex(UndoFlatePredictor(DeflateString(c.decoded), p)), c.expected) << c.name;
   }
 }
@@ -283,24 +288,15 @@ TEST(Flate, PredictorParametersWithoutUsableRowRaise) {
       {12, 0x7fffffff, 0x7fffffff, 0x7fffffff},
   };
   const std::string data = DeflateString("abcdef");
-  for (const auto& c : cases) {
-    TPDFFlateParms p;
-    p.Predictor = c.predictor;
-    p.Colors = c.colors;
-    p.BitsPerComponent = c.bits;
-    p.Columns = c.columns;
-    EXPECT_THROW(UndoFlatePredictor(data, p), EFlatePredictorError) << c.columns;
-  }
-  TPDFFlateParms atBound;
-  atBound.Predictor = 12;
-  atBound.Columns = static_cast<int>(kMaxPredictorRowLength);
+  for (const auto& c : cases)
+    EXPECT_THROW(UndoFlatePredictor(data, Parms(c.predictor, c.colors, c.bits, c.columns)), EFlatePredictorError)
+        << c.columns;
+  const TPDFFlateParms atBound = Parms(12, 1, 8, static_cast<int>(kMaxPredictorRowLength));
   EXPECT_EQ(UndoFlatePredictor(data, atBound).size(), static_cast<size_t>(kMaxPredictorRowLength));
 }
 
 TEST(Flate, PredictorOnDamagedDataUsesWhatWasInflated) {
-  TPDFFlateParms p;
-  p.Predictor = 12;
-  p.Columns = 2;
+  const TPDFFlateParms p = Parms(12, 1, 8, 2);
   std::string packed = DeflateString(Bytes({2, 1, 1, 2, 1, 1}));
   packed.back() = static_cast<char>(packed.back() ^ 1);  // wrong Adler-32
   EXPECT_EQ(Hex(UndoFlatePredictor(packed, p)), "01 01 02 02");

@@ -24,6 +24,10 @@ std::string Joined(const TRividADAStringList& l) {
   return s;
 }
 
+void AddAll(TRividADAStringList& l, std::initializer_list<const char*> items) {
+  for (const char* s : items) l.Add(s);
+}
+
 std::vector<intptr_t> Tags(const TRividADAStringList& l) {
   std::vector<intptr_t> v;
   for (Integer i = 0; i < l.Count(); ++i) v.push_back(TagOf(l.Objects(i)));
@@ -112,8 +116,7 @@ TEST(StringList, TextSplitsAndJoins) {
     EXPECT_EQ(Joined(l), c.items) << c.text;
   }
   TRividADAStringList l;
-  l.Add("a");
-  l.Add("b");
+  AddAll(l, {"a", "b"});
   EXPECT_EQ(l.Text(), "a\r\nb\r\n");
   TRividADAStringList sorted;
   sorted.SetSorted(true);
@@ -123,10 +126,7 @@ TEST(StringList, TextSplitsAndJoins) {
 
 TEST(StringList, NamesAndValues) {
   TRividADAStringList l;
-  l.Add("kk=1");
-  l.Add("k=1");
-  l.Add("K=2");
-  l.Add("novalue");
+  AddAll(l, {"kk=1", "k=1", "K=2", "novalue"});
   EXPECT_EQ(l.IndexOfName("k"), 1);
   EXPECT_EQ(l.IndexOfName("kk"), 0);
   EXPECT_EQ(l.IndexOfName("novalue"), -1);
@@ -142,8 +142,7 @@ TEST(StringList, NamesAndValues) {
   EXPECT_EQ(l.Count(), 4);
 
   TRividADACaseSensitiveStringList cs;
-  cs.Add("K=2");
-  cs.Add("k=1");
+  AddAll(cs, {"K=2", "k=1"});
   EXPECT_EQ(cs.GetValue("k"), "1");
 }
 
@@ -191,8 +190,7 @@ TEST(StringList, OutOfRangeAndCapacity) {
 TEST(StringList, InsertIndexOfAndAddStrings) {
   TRividADAStringList l;
   l.SetSorted(true);
-  l.Add("b");
-  l.Add("d");
+  AddAll(l, {"b", "d"});
   l.Insert(0, "z");  // written where told, also in a sorted list
   EXPECT_EQ(Joined(l), "z,b,d");
   l.SetSorted(false);
@@ -200,9 +198,7 @@ TEST(StringList, InsertIndexOfAndAddStrings) {
   EXPECT_EQ(l.IndexOf("q"), -1);
 
   TRividADACaseSensitiveStringList cs;
-  cs.Add("Abc");
-  cs.Add("abc");
-  cs.Add("");
+  AddAll(cs, {"Abc", "abc", ""});
   EXPECT_EQ(cs.IndexOf("abc"), 1);
   EXPECT_EQ(cs.IndexOf(""), 2);
   EXPECT_EQ(cs.IndexOf("ABC"), -1);
@@ -341,9 +337,7 @@ TEST(StringList, DepthLimitKeepsAHostileOrderFromGoingQuadratic) {
 
 TEST(StringList, SortedSwitch) {
   TRividADAStringList l;
-  l.Add("c");
-  l.Add("a");
-  l.Add("b");
+  AddAll(l, {"c", "a", "b"});
   l.SetSorted(true);
   EXPECT_EQ(Joined(l), "a,b,c");
   l.Put(0, "z");
@@ -356,9 +350,7 @@ TEST(StringList, SortedSwitch) {
 
 TEST(StringList, SaveToStreamAndFile) {
   TRividADAStringList l;
-  l.Add("a");
-  l.Add("");
-  l.Add("b");
+  AddAll(l, {"a", "", "b"});
   TMemoryStream m;
   l.SaveToStream(m);
   EXPECT_EQ(m.DataString(), "a\r\n\r\nb\r\n");
