@@ -1,3 +1,10 @@
 qv_unit(NAME qv_xref SOURCES document/ZerazoPDFLibraryXRef.cpp document/ZerazoPDFLibraryRebuild.cpp
-  DEPS $<TARGET_NAME_IF_EXISTS:qv_filters> qv_structure $<TARGET_NAME_IF_EXISTS:qv_lists> qv_extra)
-qv_tests(NAME xref SUBSYSTEM document SOURCES tests/RepairScannerTest.cpp DEPS qv_xref)
+  DEPS qv_filters qv_structure qv_lists qv_extra)
+qv_tests(NAME xref SUBSYSTEM document SOURCES tests/XRefReaderTest.cpp tests/RepairScannerTest.cpp
+  DEPS qv_xref ZLIB::ZLIB)
+if(NOT CMAKE_CROSSCOMPILING AND QV_BUILD_BENCH)
+  find_package(benchmark QUIET)
+  if(benchmark_FOUND)
+    qv_bench(NAME xref SOURCES bench/XRefBench.cpp DEPS qv_xref benchmark::benchmark ZLIB::ZLIB)
+  endif()
+endif()
