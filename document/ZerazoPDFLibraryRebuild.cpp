@@ -20,6 +20,19 @@ inline bool IsScanWhitespace(unsigned char C) {
 
 inline bool IsScanDigit(unsigned char C) { return C >= '0' && C <= '9'; }
 
+// From K back over whitespace to a run of digits, and back over that run:
+// the run is W[Start..End]. False unless the run lies after W[0] and
+// whitespace precedes it; K ends on that whitespace.
+inline bool DigitsBefore(const unsigned char* W, Int64& K, Int64& Start, Int64& End) {
+  while (IsScanWhitespace(W[K]) && K != 0) --K;
+  if (K <= 0 || !IsScanDigit(W[K])) return false;
+  End = K;
+  while (IsScanDigit(W[K]) && K != 0) --K;
+  if (!IsScanWhitespace(W[K])) return false;
+  Start = K + 1;
+  return true;
+}
+
 }  // namespace
 
 void TQPLRawAnalyser::LoadFromStream(TStream& Input) {
@@ -78,19 +91,8 @@ void TQPLRawAnalyser::Scan(std::string_view Data) {
     Int64 K = L - 4;  // the byte before "obj"
     if (K < 0 || !IsScanWhitespace(W[K])) continue;
 
-    while (IsScanWhitespace(W[K]) && K != 0) --K;
-    if (K <= 0 || !IsScanDigit(W[K])) continue;
-    const Int64 GenEnd = K;
-    while (IsScanDigit(W[K]) && K != 0) --K;
-    if (!IsScanWhitespace(W[K])) continue;
-    const Int64 GenStart = K + 1;
-
-    while (IsScanWhitespace(W[K]) && K != 0) --K;
-    if (K <= 0 || !IsScanDigit(W[K])) continue;
-    const Int64 NumEnd = K;
-    while (IsScanDigit(W[K]) && K != 0) --K;
-    if (!IsScanWhitespace(W[K])) continue;
-    const Int64 NumStart = K + 1;
+    Int64 GenStart, GenEnd, NumStart, NumEnd;
+    if (!DigitsBefore(W, K, GenStart, GenEnd) || !DigitsBefore(W, K, NumStart, NumEnd)) continue;
 
     const char* Text = reinterpret_cast<const char*>(W);
     THit Entry;
