@@ -182,7 +182,9 @@ AnsiString TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Loo
   std::string_view running = FStream;
   AnsiString decoded;
   bool replaced = false;
+  size_t produced = 0;
   for (const TFilter& f : filters) {
+    if (produced > kMaxFilterChainOutputSize) break;
     const std::string_view name = f.Name;
     AnsiString out;
     if (name == "FlateDecode" || name == "Fl") {
@@ -200,6 +202,7 @@ AnsiString TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Loo
     } else {
       continue;
     }
+    produced += out.size();
     decoded = std::move(out);
     running = decoded;
     replaced = true;

@@ -13,6 +13,13 @@ namespace quorvane {
 // take no /DecodeParms item), so the data come out of the last listed filter.
 constexpr size_t kMaxFilterCount = 16;
 
+// Most bytes the filters of one stream may produce together. Each decoder
+// stops at 256 MiB, but a chain may feed such an output to the next filter and
+// that one again; twice the largest decoded stream is more than any real chain
+// gives. Once the filters run so far have produced more, the remaining ones are
+// not run and the data come out of the last filter that ran.
+constexpr size_t kMaxFilterChainOutputSize = size_t{512} << 20;
+
 // Most bytes DecodeRunLength produces. Two input bytes may give 128, so a
 // stream could expand 64 times, and repeated filters without end; the bound
 // lies far above any real image. When it is reached decoding ends quietly and

@@ -15,6 +15,8 @@
 namespace quorvane {
 namespace {
 
+using namespace lzwcodes;
+
 std::string Bytes(std::initializer_list<int> B) {
   std::string s;
   for (int b : B) s.push_back(static_cast<char>(b));
@@ -184,6 +186,21 @@ TEST_F(FilterChain, FiltersBeyondTheBoundAreNotListed) {
   std::string withNumbers = "<< /Filter [";
   for (size_t i = 0; i < 2 * kMaxFilterCount; ++i) withNumbers += "1 ";
   EXPECT_EQ(Decoded(withNumbers + "/ASCIIHexDecode] >>", "41"), "A");
+}
+
+TEST_F(FilterChain, FiltersStopOnceTheirOutputsPassTheBound) {
+  // Two bytes of run-length data expand 64 times per filter: 128 bytes, 8 KiB,
+  // 512 KiB, 32 MiB, then 256 MiB (the decoder's bound) each time. After the
+  // sixth filter the outputs add up to more than kMaxFilterChainOutputSize, so
+  // the hexadecimal filter after it is not run; after five it is, and finds no
+  // digit.
+  ASSERT_GT(size_t{128} + (8 << 10) + (512 << 10) + (32 << 20) + 2 * kMaxRunLengthOutputSize,
+            kMaxFilterChainOutputSize);
+  const std::string data = Bytes({0x81, 0x81});
+  const std::string stopped = Decoded("<< /Filter [/RL /RL /RL /RL /RL /RL /ASCIIHexDecode] >>", data);
+  ASSERT_EQ(stopped.size(), kMaxRunLengthOutputSize);
+  EXPECT_TRUE(AllBytesAre(stopped, '\x81'));
+  EXPECT_EQ(Decoded("<< /Filter [/RL /RL /RL /RL /RL /ASCIIHexDecode] >>", data), "");
 }
 
 TEST_F(FilterChain, PredictorErrorsReachTheCaller) {

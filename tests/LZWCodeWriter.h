@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace quorvane {
+namespace quorvane::lzwcodes {
 
 constexpr uint32_t kClear = 256;
 constexpr uint32_t kEOI = 257;
@@ -108,4 +108,4 @@ inline bool AllBytesAre(const std::string& S, char C, size_t From = 0) {
   return true;
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::lzwcodes

@@ -9,6 +9,8 @@
 namespace quorvane {
 namespace {
 
+using namespace lzwcodes;
+
 std::string Decode(const std::string& Input, bool EarlyChange = true, TPDFLZWFillOrder Order = foTop) {
   TPDFLZWDecompressor d;
   d.SetEarlyChange(EarlyChange);
