@@ -5,7 +5,8 @@
 #   qv_tests(NAME <name> SUBSYSTEM <objects|document|library> SOURCES <files...> [DEPS <targets...>])
 #     GoogleTest sources. They are gathered into one executable per subsystem
 #     (tests_<subsystem>), or one per unit with -DQV_PER_UNIT_TESTS=ON.
-#   qv_bench(NAME <name> SOURCES <files...> [DEPS <targets...>])
+#   qv_bench(NAME <name> [GBENCH] SOURCES <files...> [DEPS <targets...>])
+#     A benchmark; GBENCH ones use Google Benchmark and are skipped where it is missing.
 
 set_property(GLOBAL PROPERTY QV_UNITS "")
 set_property(GLOBAL PROPERTY QV_TEST_SUBSYSTEMS "")
@@ -36,9 +37,15 @@ function(qv_tests)
 endfunction()
 
 function(qv_bench)
-  cmake_parse_arguments(B "" "NAME" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(B "GBENCH" "NAME" "SOURCES;DEPS" ${ARGN})
   if(CMAKE_CROSSCOMPILING OR NOT QV_BUILD_BENCH)
     return()
+  endif()
+  if(B_GBENCH)
+    if(NOT TARGET benchmark::benchmark)
+      return()
+    endif()
+    list(APPEND B_DEPS benchmark::benchmark)
   endif()
   add_executable(bench_${B_NAME} ${B_SOURCES})
   target_link_libraries(bench_${B_NAME} PRIVATE ${B_DEPS})

@@ -5,9 +5,4 @@ qv_unit(NAME qv_extra SOURCES
 qv_tests(NAME extra SUBSYSTEM objects
   SOURCES tests/ExtraStringsTest.cpp tests/FormatTest.cpp
   DEPS qv_extra)
-if(NOT CMAKE_CROSSCOMPILING AND QV_BUILD_BENCH)
-  find_package(benchmark QUIET)
-  if(benchmark_FOUND)
-    qv_bench(NAME extra SOURCES bench/ExtraStringsBench.cpp DEPS qv_extra benchmark::benchmark)
-  endif()
-endif()
+qv_bench(NAME extra GBENCH SOURCES bench/ExtraStringsBench.cpp DEPS qv_extra)

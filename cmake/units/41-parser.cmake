@@ -1,7 +1,2 @@
 qv_tests(NAME parser SUBSYSTEM objects SOURCES tests/ParserTest.cpp DEPS qv_structure)
-if(NOT CMAKE_CROSSCOMPILING AND QV_BUILD_BENCH)
-  find_package(benchmark QUIET)
-  if(benchmark_FOUND)
-    qv_bench(NAME parser SOURCES bench/ParserBench.cpp DEPS qv_structure benchmark::benchmark)
-  endif()
-endif()
+qv_bench(NAME parser GBENCH SOURCES bench/ParserBench.cpp DEPS qv_structure)

@@ -6,9 +6,4 @@ qv_unit(NAME qv_filters SOURCES
 qv_tests(NAME filters SUBSYSTEM objects
   SOURCES tests/LZWTest.cpp tests/Ascii85Test.cpp tests/FilterChainTest.cpp
   DEPS qv_filters)
-if(NOT CMAKE_CROSSCOMPILING AND QV_BUILD_BENCH)
-  find_package(benchmark QUIET)
-  if(benchmark_FOUND)
-    qv_bench(NAME decoders SOURCES bench/DecodersBench.cpp DEPS qv_filters benchmark::benchmark)
-  endif()
-endif()
+qv_bench(NAME decoders GBENCH SOURCES bench/DecodersBench.cpp DEPS qv_filters)

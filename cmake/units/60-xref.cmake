@@ -2,9 +2,4 @@ qv_unit(NAME qv_xref SOURCES document/ZerazoPDFLibraryXRef.cpp document/ZerazoPD
   DEPS qv_filters qv_structure qv_lists qv_extra)
 qv_tests(NAME xref SUBSYSTEM document SOURCES tests/XRefReaderTest.cpp tests/RepairScannerTest.cpp
   DEPS qv_xref ZLIB::ZLIB)
-if(NOT CMAKE_CROSSCOMPILING AND QV_BUILD_BENCH)
-  find_package(benchmark QUIET)
-  if(benchmark_FOUND)
-    qv_bench(NAME xref SOURCES bench/XRefBench.cpp DEPS qv_xref benchmark::benchmark ZLIB::ZLIB)
-  endif()
-endif()
+qv_bench(NAME xref GBENCH SOURCES bench/XRefBench.cpp DEPS qv_xref ZLIB::ZLIB)
