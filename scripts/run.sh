@@ -10,7 +10,7 @@ cmake --build --preset release -j "$(nproc)" >/dev/null
 if [ $# -eq 0 ]; then
   set -- tests/data/sample.pdf tests/data/sample-damaged-xref.pdf
 fi
-build/release/qvinspect "$@"
+build/release/qvscan "$@"
 echo
 echo "Not built yet: the document load (object index, object streams, security handler, page tree, Info),"
 echo "the Quorvane library with its nine exports, and the Tarnwick program."

@@ -1,4 +1,4 @@
-// qvinspect: reads a PDF file the way the engine's loader begins — header,
+// qvscan: reads a PDF file the way the engine's loader begins — header,
 // cross-reference sections and trailers, or the repair scan when those fail —
 // and prints what it found. It never writes to the file.
 #include <cstdio>
@@ -32,7 +32,7 @@ void PrintTrailerKeys(const AnsiString& Trailer) {
 int Inspect(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    std::cerr << "qvinspect: cannot open " << path << "\n";
+    std::cerr << "qvscan: cannot open " << path << "\n";
     return 2;
   }
   const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -83,7 +83,7 @@ int Inspect(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: qvinspect FILE.pdf...\n";
+    std::cerr << "usage: qvscan FILE.pdf...\n";
     return 2;
   }
   int rc = 0;
