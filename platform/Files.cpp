@@ -83,10 +83,14 @@ void PlatformCloseFile(TFileHandle Handle) {
   if (Handle != kInvalidFileHandle) CloseHandle(ToHandle(Handle));
 }
 
+// The counts widen to int64_t before the conditional, so that a failure stays -1
+// instead of becoming the DWORD 0xFFFFFFFF.
 int64_t PlatformReadFile(TFileHandle Handle, void* Buffer, int64_t Count) {
   return MoveInChunks(Count, [&](int64_t At, int64_t Chunk) -> int64_t {
     DWORD got = 0;
-    return ReadFile(ToHandle(Handle), static_cast<char*>(Buffer) + At, static_cast<DWORD>(Chunk), &got, nullptr) ? got : -1;
+    return ReadFile(ToHandle(Handle), static_cast<char*>(Buffer) + At, static_cast<DWORD>(Chunk), &got, nullptr)
+               ? int64_t{got}
+               : -1;
   });
 }
 
@@ -94,7 +98,7 @@ int64_t PlatformWriteFile(TFileHandle Handle, const void* Buffer, int64_t Count)
   return MoveInChunks(Count, [&](int64_t At, int64_t Chunk) -> int64_t {
     DWORD put = 0;
     return WriteFile(ToHandle(Handle), static_cast<const char*>(Buffer) + At, static_cast<DWORD>(Chunk), &put, nullptr)
-               ? put
+               ? int64_t{put}
                : -1;
   });
 }

@@ -5,7 +5,13 @@
 
 #include "objects/ExtraFiles.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -16,26 +22,63 @@ namespace {
 
 WideString W(std::string_view s) { return WideString(s.begin(), s.end()); }
 
+#ifdef _WIN32
+const std::string kSep = "\\";
+const wchar_t* Api(const WideString& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+#else
+const std::string kSep = "/";
+#endif
+
 // A fresh folder under the temporary path, removed with everything in it.
 class FileStreamTest : public ::testing::Test {
 protected:
   void SetUp() override {
     const WideString tmp = GetWideTempPath();
-    char templ[] = "qvfilesXXXXXX";
     std::string base(tmp.begin(), tmp.end());
+#ifdef _WIN32
+    base += "qvfiles" + std::to_string(GetCurrentProcessId()) + "-";
+    for (unsigned n = GetTickCount();; ++n) {
+      if (CreateDirectoryW(Api(W(base + std::to_string(n))), nullptr)) {
+        base += std::to_string(n);
+        break;
+      }
+      ASSERT_EQ(GetLastError(), DWORD{ERROR_ALREADY_EXISTS});
+    }
+#else
+    char templ[] = "qvfilesXXXXXX";
     base += templ;
     ASSERT_NE(mkdtemp(base.data()), nullptr);
+#endif
     FDir = base;
   }
   void TearDown() override {
+#ifdef _WIN32
+    // Names may be beyond ASCII: delete whatever the folder holds.
+    WIN32_FIND_DATAW data;
+    const WideString dir = W(FDir + kSep);
+    HANDLE h = FindFirstFileW(Api(dir + u"*"), &data);
+    if (h != INVALID_HANDLE_VALUE) {
+      do {
+        const WideString name = dir + reinterpret_cast<const char16_t*>(data.cFileName);
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+          SetFileAttributesW(Api(name), FILE_ATTRIBUTE_NORMAL);
+          DeleteFileW(Api(name));
+        }
+      } while (FindNextFileW(h, &data));
+      FindClose(h);
+    }
+    RemoveDirectoryW(Api(W(FDir + kSep + "sub.d")));
+    RemoveDirectoryW(Api(W(FDir)));
+#else
     for (const auto& name : FMade) unlink((FDir + "/" + name).c_str());
     rmdir((FDir + "/sub.d").c_str());
     rmdir(FDir.c_str());
+#endif
   }
   // The wide path of Name inside the folder.
   WideString Path(const std::string& Name) {
     FMade.push_back(Name);
-    return W(FDir + "/" + Name);
+    return W(FDir + kSep + Name);
   }
   WideString Make(const std::string& Name, const std::string& Content) {
     const WideString p = Path(Name);
@@ -93,6 +136,19 @@ TEST_F(FileStreamTest, ReadOnlyStreamRefusesWrites) {
   char c;
   s.ReadBuffer(&c, 1);
   EXPECT_EQ(c, 'a');
+}
+
+TEST_F(FileStreamTest, WriteOnlyStreamRefusesReads) {
+  const WideString p = Make("w.bin", "abc");
+  {
+    TRividADAWideFileStream s(p, 0x21);
+    char c = 0;
+    EXPECT_EQ(s.Read(&c, 1), 0);
+    EXPECT_THROW(s.ReadBuffer(&c, 1), EReadError);
+    EXPECT_EQ(s.Position(), 0);
+    s.WriteBuffer("x", 1);
+  }
+  EXPECT_EQ(ReadAll(p), "xbc");
 }
 
 TEST_F(FileStreamTest, ModeWord) {
@@ -164,22 +220,26 @@ TEST_F(FileStreamTest, ReadingWithSharedReadKeepsWritersOut) {
 TEST_F(FileStreamTest, ExistenceTests) {
   Make("one.pdf", "x");
   Make("two.txt", "y");
-  const WideString sub = W(FDir + "/sub.d");
+  const WideString sub = W(FDir + kSep + "sub.d");
+#ifdef _WIN32
+  ASSERT_TRUE(CreateDirectoryW(Api(sub), nullptr));
+#else
   ASSERT_EQ(mkdir((FDir + "/sub.d").c_str(), 0755), 0);
+#endif
   struct Case {
     WideString name;
     bool file, directory;
   } cases[] = {
-      {W(FDir + "/one.pdf"), true, false},
-      {W(FDir + "/nothing.pdf"), false, false},
+      {W(FDir + kSep + "one.pdf"), true, false},
+      {W(FDir + kSep + "nothing.pdf"), false, false},
       {W(FDir), false, true},
       {sub, false, true},
-      {W(FDir + "/one.pdf/"), false, false},
-      {W(FDir + "/*.pdf"), true, false},
-      {W(FDir + "/tw?.txt"), true, false},
-      {W(FDir + "/*.d"), false, false},  // the first match is a directory
-      {W(FDir + "/*.none"), false, false},
-      {W(FDir + "/[o]ne.pdf"), false, false},  // brackets are no wildcards
+      {W(FDir + kSep + "one.pdf" + kSep), false, false},
+      {W(FDir + kSep + "*.pdf"), true, false},
+      {W(FDir + kSep + "tw?.txt"), true, false},
+      {W(FDir + kSep + "*.d"), false, false},  // the first match is a directory
+      {W(FDir + kSep + "*.none"), false, false},
+      {W(FDir + kSep + "[o]ne.pdf"), false, false},  // brackets are no wildcards
       {u"", false, false},
   };
   for (const auto& c : cases) {
@@ -188,20 +248,29 @@ TEST_F(FileStreamTest, ExistenceTests) {
     EXPECT_EQ(FindWideFile(c.name), c.file) << name;
     EXPECT_EQ(WideDirectoryExists(c.name), c.directory) << name;
   }
-  EXPECT_TRUE(WideDeleteFile(W(FDir + "/two.txt")));
-  EXPECT_FALSE(WideDeleteFile(W(FDir + "/two.txt")));
+  EXPECT_TRUE(WideDeleteFile(W(FDir + kSep + "two.txt")));
+  EXPECT_FALSE(WideDeleteFile(W(FDir + kSep + "two.txt")));
   EXPECT_FALSE(WideDeleteFile(sub));
-  EXPECT_FALSE(WideFileExists(W(FDir + "/tw?.txt")));
+  EXPECT_FALSE(WideFileExists(W(FDir + kSep + "tw?.txt")));
 }
 
 TEST_F(FileStreamTest, UnicodeFileNames) {
   // e with acute, euro sign, and a character outside the BMP (a surrogate pair).
   const WideString name = u"caf\u00e9 \u20ac \U0001F600.pdf";
   FMade.push_back("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80.pdf");
-  const WideString p = W(FDir + "/") + name;
+  const WideString p = W(FDir + kSep) + name;
   { auto s = OpenWideFileStream(p, kFileModeCreate); s->WriteBuffer("u", 1); }
+#ifdef _WIN32
+  // The system lists the name as it was given, surrogate pair included.
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileW(Api(W(FDir + kSep + "caf*")), &data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  FindClose(h);
+  EXPECT_EQ(WideString(reinterpret_cast<const char16_t*>(data.cFileName)), name);
+#else
   struct stat st;
   EXPECT_EQ(stat((FDir + "/" + FMade.back()).c_str(), &st), 0);  // stored as UTF-8
+#endif
   EXPECT_TRUE(WideFileExists(p));
   EXPECT_EQ(ReadAll(p), "u");
   EXPECT_EQ(ExtractWideFileName(p), name);
@@ -209,6 +278,25 @@ TEST_F(FileStreamTest, UnicodeFileNames) {
 
 TEST_F(FileStreamTest, AttributesRoundTrip) {
   const WideString p = Make("attr.pdf", "x");
+#ifdef _WIN32
+  // Attributes the system set come back as they were after the library cleared
+  // them to archive only, as it does around a read.
+  const uint32_t cases[] = {
+      kFileAttributeArchive,
+      kFileAttributeArchive | kFileAttributeReadOnly,
+      kFileAttributeArchive | FILE_ATTRIBUTE_HIDDEN,
+      kFileAttributeArchive | FILE_ATTRIBUTE_HIDDEN | kFileAttributeReadOnly,
+  };
+  for (const uint32_t a : cases) {
+    ASSERT_TRUE(SetFileAttributesW(Api(p), a));
+    const uint32_t saved = GetWideFileAttributes(p);
+    EXPECT_EQ(saved, a) << std::hex << a;
+    EXPECT_TRUE(SetWideFileAttributes(p, kFileAttributeArchive));
+    EXPECT_EQ(GetFileAttributesW(Api(p)), kFileAttributeArchive) << std::hex << a;
+    EXPECT_TRUE(SetWideFileAttributes(p, saved));
+    EXPECT_EQ(GetFileAttributesW(Api(p)), a) << std::hex << a;
+  }
+#else
   const std::string path(p.begin(), p.end());
   struct Case {
     mode_t mode;
@@ -234,7 +322,8 @@ TEST_F(FileStreamTest, AttributesRoundTrip) {
     stat(path.c_str(), &st);
     EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.mode;
   }
-  const WideString missing = W(FDir + "/gone.pdf");
+#endif
+  const WideString missing = W(FDir + kSep + "gone.pdf");
   EXPECT_EQ(GetWideFileAttributes(missing), kInvalidFileAttributes);
   EXPECT_FALSE(SetWideFileAttributes(missing, kFileAttributeArchive));
   EXPECT_FALSE(SetWideFileAttributes(p, kInvalidFileAttributes));  // a failed read is never written back
@@ -247,14 +336,32 @@ TEST_F(FileStreamTest, TempAndFullPaths) {
   EXPECT_EQ(tmp.back(), kPathDelimiter);
   EXPECT_TRUE(WideDirectoryExists(tmp));
 
+  struct Case {
+    const char* in;
+    std::string expected;
+  };
+#ifdef _WIN32
+  wchar_t cwd[MAX_PATH + 1] = {};
+  ASSERT_GT(GetCurrentDirectoryW(MAX_PATH + 1, cwd), 0u);
+  std::string here(cwd, cwd + wcslen(cwd));
+  if (here.back() == '\\') here.pop_back();  // a drive's root
+  const std::string up = here.substr(0, std::max<size_t>(here.rfind('\\'), 2));
+  const Case cases[] = {
+      {"C:\\a\\b\\..\\c\\.\\d.pdf", "C:\\a\\c\\d.pdf"},
+      {"C:/a/b/d.pdf", "C:\\a\\b\\d.pdf"},
+      {"C:\\a\\\\b\\", "C:\\a\\b\\"},
+      {"C:\\..\\x", "C:\\x"},
+      {"C:\\", "C:\\"},
+      {"name.pdf", here + "\\name.pdf"},
+      {"..\\name.pdf", up + "\\name.pdf"},
+      {"", ""},
+  };
+#else
   std::vector<char> cwd(4096);
   ASSERT_NE(getcwd(cwd.data(), cwd.size()), nullptr);
   const std::string here = cwd.data();
   const std::string up = here.substr(0, std::max<size_t>(here.rfind('/'), 1));
-  struct Case {
-    const char* in;
-    std::string expected;
-  } cases[] = {
+  const Case cases[] = {
       {"/a/b/../c/./d.pdf", "/a/c/d.pdf"},
       {"/a//b/", "/a/b/"},
       {"/../x", "/x"},
@@ -263,6 +370,7 @@ TEST_F(FileStreamTest, TempAndFullPaths) {
       {"../name.pdf", up + "/name.pdf"},
       {"", ""},
   };
+#endif
   for (const auto& c : cases) EXPECT_EQ(GetWideFullPath(W(c.in)), W(c.expected)) << c.in;
 }
 
@@ -278,8 +386,14 @@ TEST(FilePathParts, NamePathAndExtension) {
       {u"dir\\", u"", u"dir\\", u"", u"dir\\.txt"},
       {u"name.", u"name.", u"", u".", u"name.txt"},
       {u"", u"", u"", u"", u".txt"},
+#ifdef _WIN32
+      // "/" separates nothing here.
+      {u"/home/u/x.pdf", u"/home/u/x.pdf", u"", u".pdf", u"/home/u/x.txt"},
+      {u"/home/u.d/x", u"/home/u.d/x", u"", u".d/x", u"/home/u.txt"},
+#else
       {u"/home/u/x.pdf", u"x.pdf", u"/home/u/", u".pdf", u"/home/u/x.txt"},
       {u"/home/u.d/x", u"x", u"/home/u.d/", u"", u"/home/u.d/x.txt"},
+#endif
   };
   for (const auto& c : cases) {
     const std::u16string_view in = c.in;
