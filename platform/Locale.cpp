@@ -90,16 +90,49 @@ int CompareStringLocale(std::string_view S1, std::string_view S2, bool IgnoreCas
 #endif
 }
 
+#ifdef _WIN32
+namespace {
+
+void AppendSystemAnsi(AnsiString& Out, std::u16string_view S) {
+  if (S.empty()) return;
+  const int n = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWCH>(S.data()),
+                                    static_cast<int>(S.size()), nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return;
+  const size_t at = Out.size();
+  Out.resize(at + static_cast<size_t>(n));
+  WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWCH>(S.data()), static_cast<int>(S.size()),
+                      Out.data() + at, n, nullptr, nullptr);
+}
+
+bool IsSurrogatePair(std::u16string_view S, size_t I) {
+  return S[I] >= 0xD800 && S[I] <= 0xDBFF && I + 1 < S.size() && S[I + 1] >= 0xDC00 && S[I + 1] <= 0xDFFF;
+}
+
+}  // namespace
+#endif
+
 AnsiString WideToAnsi(std::u16string_view S) {
   AnsiString out;
 #ifdef _WIN32
-  if (S.empty()) return out;
-  const int n = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWCH>(S.data()),
-                                    static_cast<int>(S.size()), nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return out;
-  out.resize(static_cast<size_t>(n));
-  WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWCH>(S.data()), static_cast<int>(S.size()),
-                      out.data(), n, nullptr, nullptr);
+  // A surrogate pair is one character. Code pages other than UTF-8 and GB 18030
+  // hold none beyond the BMP, and some systems convert each half on its own:
+  // give the pair one default character, as everywhere else.
+  const UINT cp = GetACP();
+  CPINFO info;
+  if (cp == CP_UTF8 || cp == 54936 || !GetCPInfo(CP_ACP, &info)) {
+    AppendSystemAnsi(out, S);
+    return out;
+  }
+  const char* defaultChar = reinterpret_cast<const char*>(info.DefaultChar);
+  const size_t defaultLen = info.DefaultChar[1] != 0 ? 2 : 1;
+  size_t start = 0;
+  for (size_t i = 0; i < S.size(); ++i) {
+    if (!IsSurrogatePair(S, i)) continue;
+    AppendSystemAnsi(out, S.substr(start, i - start));
+    out.append(defaultChar, defaultLen);
+    start = ++i + 1;
+  }
+  AppendSystemAnsi(out, S.substr(start));
 #else
   out.reserve(S.size());
   for (size_t i = 0; i < S.size(); ++i) {

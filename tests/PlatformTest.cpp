@@ -117,6 +117,8 @@ TEST(Locale, CollationResultsAndDigitKeys) {
 TEST(Locale, AnsiCodePageIsWindows1252) {
   EXPECT_EQ(WideToAnsi(u"A\u20AC\u00E9\u4E2D"), "A\x80\xE9?");
   EXPECT_EQ(WideToAnsi(u"\U0001F600"), "?");
+  // One default character for each pair, and for each lone surrogate.
+  EXPECT_EQ(WideToAnsi(u"a\U0001F600\U0001F600\u00E9\xD800" u"b\xDC00"), "a??\xE9?b?");
   EXPECT_EQ(AnsiToWide("\x80\x9F\xFF"), u"\u20AC\u0178\u00FF");
 }
 
