@@ -1,5 +1,15 @@
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <bcrypt.h>
+#else
 #include <openssl/evp.h>
+#endif
 
 #include <cstring>
 #include <random>
@@ -88,6 +98,25 @@ std::string Split(Algo a, std::string_view m, const std::vector<uint32_t>& sizes
   return Hex(out, a == kSHA256 ? 32 : a == kSHA384 ? 48 : 64);
 }
 
+// An independent implementation: the system's CNG hashes on Windows, OpenSSL elsewhere.
+#ifdef _WIN32
+std::string Oracle(Algo a, std::string_view m) {
+  static BCRYPT_ALG_HANDLE providers[4] = {};
+  const wchar_t* ids[4] = {BCRYPT_MD5_ALGORITHM, BCRYPT_SHA256_ALGORITHM, BCRYPT_SHA384_ALGORITHM,
+                           BCRYPT_SHA512_ALGORITHM};
+  const ULONG len = a == kMD5 ? 16 : a == kSHA256 ? 32 : a == kSHA384 ? 48 : 64;
+  if (!providers[a]) {
+    EXPECT_EQ(BCryptOpenAlgorithmProvider(&providers[a], ids[a], nullptr, 0), 0);
+  }
+  BCRYPT_HASH_HANDLE hash = nullptr;
+  unsigned char out[64] = {};
+  EXPECT_EQ(BCryptCreateHash(providers[a], &hash, nullptr, 0, nullptr, 0, 0), 0);
+  EXPECT_EQ(BCryptHashData(hash, reinterpret_cast<PUCHAR>(const_cast<char*>(m.data())), ULONG(m.size()), 0), 0);
+  EXPECT_EQ(BCryptFinishHash(hash, out, len, 0), 0);
+  BCryptDestroyHash(hash);
+  return Hex(out, len);
+}
+#else
 std::string Oracle(Algo a, std::string_view m) {
   const EVP_MD* md = a == kMD5 ? EVP_md5() : a == kSHA256 ? EVP_sha256() : a == kSHA384 ? EVP_sha384() : EVP_sha512();
   unsigned char out[EVP_MAX_MD_SIZE];
@@ -95,6 +124,7 @@ std::string Oracle(Algo a, std::string_view m) {
   EXPECT_EQ(EVP_Digest(m.data(), m.size(), out, &len, md, nullptr), 1);
   return Hex(out, len);
 }
+#endif
 
 std::string RandomBytes(std::mt19937& rng, size_t n) {
   std::string s(n, '\0');
