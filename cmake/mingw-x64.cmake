@@ -12,3 +12,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(ZLIB_USE_STATIC_LIBS ON)
+# Tests of this build run under Wine where it is installed (Debian keeps the
+# 64-bit loader in /usr/lib/wine).
+find_program(QV_WINE64 NAMES wine64 PATHS /usr/lib/wine)
+if(QV_WINE64)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QV_WINE64})
+endif()
