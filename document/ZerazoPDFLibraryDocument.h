@@ -1,0 +1,492 @@
+// One PDF file held in memory with every object read from it.
+//
+// The load keeps the whole file as one byte string, FSource; the
+// cross-reference import turns its cross-reference data into one TPDFIndObj
+// per object (in file-offset order) and an index sorted by object number.
+// Objects are parsed in place from FSource the first time they are asked for,
+// and decrypted once as soon as the document can decrypt. Reading can add
+// objects in memory (a catalog, an Info dictionary, page content); nothing is
+// ever written back to the file.
+//
+// Positions inside byte strings (FSource, object texts) count from 1 and 0
+// means "not found"; positions in streams count from 0, so a cross-reference
+// offset used as an index into FSource designates the byte just before the
+// object. Keyword tests are exact byte comparisons. Positions and lengths are
+// 32-bit, so a file must be smaller than 2 GiB.
+//
+// The document's operations are spread over several files, one per concern:
+// DocumentCore.cpp (construction, reset, catalog and page-tree root),
+// DocumentIndex.cpp (cross-reference import, object list and index),
+// DocumentIndObj.cpp (indirect objects and object streams),
+// DocumentSecurity.cpp (the standard security handler),
+// DocumentDecrypt.cpp (object keys and decryption), DocumentLoad.cpp (the
+// load), DocumentInfo.cpp (the Info dictionary, the blank document) and
+// DocumentPages.cpp (the page tree's handlers and the kit's lookups).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "objects/ExtraLists.h"
+#include "objects/ZerazoPDFLibraryStructure.h"
+#include "platform/Base.h"
+#include "platform/Kit.h"
+
+namespace quorvane {
+
+class TPDFDocument;
+class TPDFPageTree;
+class TImageScanner;  // DocumentScan.h
+
+// Objects whose reading asks for another object that is still being read
+// (a stream whose /Length, or an object stream whose own stream, is read
+// through a further indirect object, and so on) nest one read inside another
+// on the stack. Real files nest two or three deep; a chain deeper than this
+// is cut: the innermost read finds nothing, as for a missing object, and the
+// object it would have read stays unread for a later access.
+inline constexpr Integer kMaxNestedObjectReads = 32;
+
+// ---------------------------------------------------------------------------
+// Small value types
+
+// A set of enumeration values (each below 32).
+template <class E>
+class TFlagSet {
+public:
+  constexpr TFlagSet() = default;
+  constexpr void Include(E Value) { FBits |= Bit(Value); }
+  constexpr void Exclude(E Value) { FBits &= ~Bit(Value); }
+  constexpr bool Contains(E Value) const { return (FBits & Bit(Value)) != 0; }
+  constexpr void Clear() { FBits = 0; }
+  constexpr bool Empty() const { return FBits == 0; }
+  constexpr uint32_t Bits() const { return FBits; }
+  constexpr bool operator==(const TFlagSet&) const = default;
+
+private:
+  static constexpr uint32_t Bit(E Value) { return uint32_t{1} << static_cast<unsigned>(Value); }
+  uint32_t FBits = 0;
+};
+
+enum TQPLLoadResult { lrOkay = 0, lrWrongPassword = 1, lrError = 2 };
+
+enum TPDFEncrypted { peDecrypted = 0, peEncrypted = 1, peUnknownEncryption = 2 };
+enum TPDFEncryptionAlgorithm { eaRC4 = 0, eaAES128 = 1, eaAES256 = 2 };
+enum TPDFEncryptionStrength {
+  esStd = 0,
+  es128Bit = 1,
+  esAES128Bit = 2,
+  esAES256Bit = 3,
+  es48Bit = 4,
+  esVariable = 5,
+  esAES256BitAcroX = 6,
+};
+enum TPDFPermission { ppCanPrint = 0, ppCanCopy = 1, ppCanChange = 2, ppCanAddNotes = 3 };
+using TPDFPermissions = TFlagSet<TPDFPermission>;
+enum TPDFExtraPermission { ppCanFillFields = 0, ppCanCopyAccess = 1, ppCanAssemble = 2, ppCanPrintFull = 3 };
+using TPDFExtraPermissions = TFlagSet<TPDFExtraPermission>;
+
+// The /Encrypt record.
+struct TPDFEncryption {
+  bool DictionaryPresent = false;  // the trailer has /Encrypt, of any kind
+  bool Extracted = false;          // read from the trailer since the last reset or Decrypt
+  Integer Length = 0;              // key length in bits as read
+  Integer R = 0;                   // revision
+  Integer V = 0;                   // version; 0: no standard handler recognised
+  AnsiString O, U, OE, UE, Perms;  // raw bytes
+  Cardinal P = 0;
+  TPDFEncryptionAlgorithm Algorithm = eaRC4;
+  Integer DictionaryObjNum = 0;  // the /Encrypt object's number when referred to, else 0
+  bool EncryptMetadata = true;
+};
+
+// One cross-reference entry.
+struct TPDFXRefEntry {
+  Integer ObjNum = 0;
+  Integer GenNum = 0;   // 0 for objects in object streams
+  Int64 ObjPos = 0;     // offset in the file; 0 for objects in object streams
+  bool InUse = false;   // set for every entry the document keeps
+  Integer ObjStrNum = 0;    // the object stream holding the object, else 0
+  Integer ObjStrIndex = 0;  // its index in that object stream, else 0
+  bool Compact = false;     // the object lies in an object stream
+};
+
+// ---------------------------------------------------------------------------
+// Indirect objects
+
+// One indirect object of the file: where it lies (in the file image, or in an
+// object stream at an index) and, once asked for, its parsed object.
+//
+// Decode modes: 2 is the reading road; 3 is 2 except that an object read in
+// place never gets stream data; 0 and 1 read from the object's text with the
+// older stream finder.
+class TPDFIndObj : public TObject {
+  friend class TPDFDocument;
+
+public:
+  explicit TPDFIndObj(TPDFDocument* AParent);
+  ~TPDFIndObj() override;
+
+  Integer ObjNum() const { return FObjNum; }
+  Integer GenNum() const { return FGenNum; }
+  bool Decoded() const { return FDecoded; }
+  bool Decrypted() const { return FDecrypted; }
+  bool Recoded() const { return FRecoded; }
+  bool Compact() const { return FCompact; }
+  bool DecodeError() const { return FDecodeError; }
+  Integer Position() const { return FPosition; }
+  Integer Length() const { return FLength; }
+  Integer ObjStrNum() const { return FObjStrNum; }
+  Integer ObjStrIndex() const { return FObjStrIndex; }
+  Integer DecodeMode() const { return FDecodeMode; }
+  void SetDecodeMode(Integer Value) { FDecodeMode = Value; }
+  TPDFDocument* Parent() const { return FParent; }
+
+  // The object: parsed on the first access, then decrypted once as soon as
+  // the document can decrypt. nullptr only after a parse that raised.
+  TPDFObject* Obj() { return GetObj(); }
+  TPDFObject* GetObj();
+  // Decrypts a parsed object once, when the document can decrypt.
+  void Decrypt();
+  // "n g obj", the object's text and "endobj", each line ended by LF; parses
+  // first when needed, without decrypting.
+  AnsiString Output();
+  // The object's text: after Recode the re-serialised text, otherwise what
+  // the document's GetObjectSource gives.
+  AnsiString Source();
+  // Re-serialises the object; the next access parses the new text.
+  void Recode();
+  // Encrypts a decrypted object's tree again (the kit's saving features).
+  void Encrypt();
+  bool HasChanged() const;
+
+private:
+  void DecodeObject();
+  void DecodeLocated();
+  void DecodeFromText();
+
+  TPDFDocument* FParent;
+  Integer FObjNum = 0;
+  Integer FGenNum = 0;
+  bool FDecoded = false;
+  TPDFObject* FObj = nullptr;  // belongs to the document's structure
+  Integer FPosition = 0;       // offset in the file (0-based, low 32 bits)
+  Integer FLength = 0;         // distance to the next known offset; after an in-place parse, the bytes parsed
+  bool FDecrypted = false;
+  bool FRecoded = false;
+  AnsiString FNewSource;
+  bool FSpooled = false;
+  bool FCompact = false;
+  Integer FObjStrNum = 0;
+  Integer FObjStrIndex = 0;
+  bool FDecodeError = false;
+  Integer FDecodeMode = 2;
+};
+
+// A decoded object stream: its data and the number pairs before its objects.
+class TPDFObjectStream : public TObject {
+public:
+  AnsiString DecodedStream;
+  TPDFArray* IndexArray = nullptr;  // an object of the document's structure
+  Integer First = 0;
+  Integer N = 0;
+};
+
+// The document's owning list of indirect objects. The objects are allocated
+// in blocks, since a file can hold millions of them; deleting one from the
+// list frees it.
+class TPDFIndObjList {
+public:
+  TPDFIndObjList() = default;
+  TPDFIndObjList(const TPDFIndObjList&) = delete;
+  TPDFIndObjList& operator=(const TPDFIndObjList&) = delete;
+  ~TPDFIndObjList();
+
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  TPDFIndObj* Items(Integer Index) const { return FItems[static_cast<size_t>(Index)]; }
+  TPDFIndObj* operator[](Integer Index) const { return Items(Index); }
+  // A new object of AParent, appended.
+  TPDFIndObj* AddNew(TPDFDocument* AParent);
+  // Room for Count more objects without a new block.
+  void Reserve(Integer Count);
+  // Frees the object and takes it out of the list.
+  void Delete(Integer Index);
+  Integer IndexOf(const TPDFIndObj* Item) const;
+  // Frees every object.
+  void Clear();
+
+private:
+  TPDFIndObj* Allocate();
+  std::vector<TPDFIndObj*> FItems;
+  std::vector<std::unique_ptr<unsigned char[]>> FBlocks;
+  size_t FBlockUsed = 0;   // objects placed in the last block
+  size_t FBlockSize = 0;   // objects the last block holds
+};
+
+// ---------------------------------------------------------------------------
+// The document
+
+class TPDFDocument : public TObject {
+  friend class TPDFIndObj;
+
+public:
+  TPDFDocument();
+  ~TPDFDocument() override;
+
+  // --- load (DocumentLoad.cpp)
+  TQPLLoadResult LoadFromStream(TStream& InStream, const WideString& Password);
+  // Opens the file with mode $20; the open error reaches the caller.
+  TQPLLoadResult LoadFromFile(const WideString& FileName, const WideString& Password);
+  TQPLLoadResult LoadFromString(const AnsiString& Source, const WideString& Password);
+
+  // --- properties (DocumentCore.cpp)
+  const AnsiString& Version() const { return FVersion; }
+  void SetVersion(const AnsiString& Value);
+  const AnsiString& Source() const { return FSource; }
+  TPDFStructure* Structure() const { return FStructure; }
+  TPDFDictionary* Trailer() const { return FTrailer; }
+  TPDFPageTree* PageTree() const { return FPageTree; }
+  Integer PageCount() const;
+  Integer ObjCount() const { return FIndObjList.Count(); }
+  Integer MaxObjNum() const { return FMaxObjNum; }
+  bool Changed() const { return FChanged; }
+  bool Linearized() const { return FLinearized; }
+  bool NoPagesDict() const { return FNoPagesDict; }
+  bool Repaired() const { return FRepaired; }
+  Integer DecodeMode() const { return FDecodeMode; }
+  void SetDecodeMode(Integer Value) { FDecodeMode = Value; }
+  bool IsUserPassword() const { return FIsUserPassword; }
+  bool IsOwnerPassword() const { return FIsOwnerPassword; }
+  const TPDFIndObjList& IndObjList() const { return FIndObjList; }
+  // The catalog; a missing one is added, empty, in memory.
+  TPDFDictionary* RootDict();
+  // The page-tree root, nullptr when there is none.
+  TPDFDictionary* PagesDict();
+  // The structure's dictionary layout of the kit's writer.
+  void SetOldFormat();
+
+  // --- object index (DocumentIndex.cpp)
+  // The indirect object with that number, nullptr when there is none; the
+  // generation is not compared.
+  TPDFIndObj* FindObj(Integer ObjNum, Integer GenNum) const;
+  // Handlers of the structure's OnIndObjLookup and OnNewIndObj.
+  void IndObjLookup(TObject* Sender, Integer ObjNum, Integer GenNum, TPDFObject*& Obj);
+  void NewIndObj(TObject* Sender, Integer& ObjNum, Integer& GenNum, TPDFObject* Obj);
+
+  // --- indirect objects (DocumentIndObj.cpp)
+  // The 1-based index into FSource designating the byte before the object; 0
+  // for a compressed object or an offset that is 0 or negative.
+  Int64 GetObjectPosition(const TPDFIndObj* IndObj) const;
+  // The object's text, from its object stream or from the file image.
+  AnsiString GetObjectSource(TPDFIndObj* IndObj);
+
+  // --- Info dictionary and the blank document (DocumentInfo.cpp)
+  // The trailer's Info dictionary; a missing one is added, empty, in memory.
+  TPDFDictionary* InfoDict();
+  AnsiString GetRawInfo(const AnsiString& Key);
+  WideString GetInfo(const AnsiString& Key);
+  void SetRawInfo(const AnsiString& Key, const AnsiString& Value, TPDFStringMode Mode);
+  void SetInfo(const AnsiString& Key, const WideString& Value, TPDFStringMode Mode);
+  // A blank one-page document of version "1.4"; always true.
+  bool CreateBlank();
+  TPDFIndRef* NewObjRef(TPDFObject* AObj);
+  // The catalog's XMP metadata text, empty when there is none.
+  AnsiString GetMetadata();
+  TZerazoPDFLibraryXMP* XMPObject() const { return XMP.get(); }
+
+  // --- security handler (DocumentSecurity.cpp)
+  TPDFEncrypted Encrypted();
+  Integer EncryptionStrength();
+  void TryPassword(const WideString& Password);
+  bool CheckUserPassword(const WideString& Password);
+  bool CheckOwnerPassword(const WideString& Password);
+  // The revision 6 hash (ISO 32000-2); SHAInput is scratch space.
+  AnsiString CalculateVer6Hash(TQPLByteArray& SHAInput, const AnsiString& PasswordA, Integer TruncLength,
+                               const AnsiString& UK);
+  // The trailer's /ID, a new one when it is not an array.
+  TPDFArray* GetID();
+  // The writing side (the kit's saving features).
+  void Encrypt(const WideString& Owner, const WideString& User, TPDFEncryptionStrength Strength,
+               TPDFPermissions Perm, TPDFExtraPermissions ExtraPerm);
+  Cardinal PermissionsKey() const { return PermKey; }
+  TPDFPermissions Permissions() const { return FPermissions; }
+  TPDFExtraPermissions ExtraPermissions() const { return FExtraPermissions; }
+  const TPDFEncryption& Encryption() const { return FEncryption; }
+  TPDFEncryptionStrength EncryptionStrengthKind() const { return FEncryptionStrength; }
+  const WideString& Password() const { return FPassword; }
+  bool UserPasswordBlank() const { return FUserPasswordBlank; }
+  bool OwnerPasswordBlank() const { return FOwnerPasswordBlank; }
+
+  // --- decryption (DocumentDecrypt.cpp)
+  AnsiString GetObjectKey(Integer ObjNum, Integer GenNum);
+  void DecryptObjectTree(const AnsiString& Key, TPDFObject* Obj);
+  bool CanDecrypt();
+  // Decrypts every object now and drops /Encrypt; false when the document
+  // cannot decrypt.
+  bool Decrypt();
+
+  // --- page tree handlers and the kit's lookups (DocumentPages.cpp)
+  void PageTreeDecrypt(Integer ObjNum, Integer GenNum);
+  void PageTreeDeleteObj(Integer ObjNum, Integer GenNum);
+  Integer FindPage(TPDFIndRef* PageRef);
+  Integer ImageCount() const;
+  TPDFImage* Image(Integer Index) const;
+  Integer FontCount() const;
+  TPDFFont* GetFont(Integer FontIndex) const;
+  bool IsFont(const TPDFFont* Font) const;
+  bool IsTextList(const TPDFTextList* TextList) const;
+
+  // The kit's spool of re-serialised objects (its saving features): the
+  // text stored for ObjNum, and storing one. Without a temporary file
+  // nothing is spooled.
+  AnsiString GetData(Integer ObjNum);
+  void StoreData(Integer ObjNum, const AnsiString& Data);
+
+  WideString SourceFileName;
+  Cardinal SourceFileSize = 0;
+
+protected:
+  // --- construction and reset (DocumentCore.cpp)
+  void InitDocument();
+  void ResetDocument();
+  // A new page tree on APages (nullptr: no root) with the document's lists
+  // and OnFindPage; the previous one is freed.
+  void ReplacePageTree(TPDFDictionary* APages);
+
+  // --- load steps (DocumentLoad.cpp)
+  TQPLLoadResult LoadSource(const WideString& Password);
+  TQPLLoadResult ParseSource(const WideString& Password);
+  bool ReadHeader();
+  void ProbeLinearized();
+
+  // --- cross-reference import (DocumentIndex.cpp)
+  bool ImportXRef();
+  void XRefItem(Integer O, Int64 N, Integer G, char T);
+  void XRefTrailer(const AnsiString& Trailer);
+  void XRefRead(Int64 Pos);
+  void BuildObjectList();
+  void BuildObjectIndex();
+  TPDFIndObj* AddIndObj(TPDFObject* Obj, bool RebuildIndex);
+
+  // --- security steps (DocumentSecurity.cpp)
+  void ExtractEncryption();
+  void DecodePermissionKey(Cardinal P);
+  void CalculateStandardKeys();
+  void CalculateAES256Keys();
+  // Zero-fills passwords and keys before their memory is released.
+  void WipeSecrets();
+
+  // --- decryption steps (DocumentDecrypt.cpp)
+  void DecodeAllObjects(bool Recode);
+
+  // --- page tree (DocumentPages.cpp)
+  void DecryptReferences(TPDFObject* Obj);
+
+  // --- indirect objects (DocumentIndObj.cpp)
+  // The parse of a compressed object's slice of its decoded object stream:
+  // true with the slice when the object stream lists the object.
+  bool GetCompressedSlice(TPDFIndObj* IndObj, std::string_view& Slice);
+  TImageScanner& Scanner();
+
+  // Fields the reading road uses, in the order of the data model.
+  TQPLSortedUniqueIntegerList* XRefObjLoaded = nullptr;
+  std::vector<TPDFXRefEntry> XRefTable;
+  Integer XRefTableIndex = 0;
+  Integer FXRefPos = -1;
+  std::vector<Int64> XRefPosList;
+  std::vector<std::unique_ptr<TPDFObjectStream>> FObjectStreams;
+  TObjectList* FIncludedFonts = nullptr;
+  bool FChanged = false;
+  AnsiString FVersion;
+  AnsiString FSource;
+  TPDFStructure* FStructure = nullptr;
+  TPDFIndObjList FIndObjList;
+  std::vector<Integer> FIndObjIndex;
+  std::vector<Integer> FIndObjKey;
+  TPDFDictionary* FTrailer = nullptr;
+  TPDFPageTree* FPageTree = nullptr;
+  TObjectList* FImages = nullptr;
+  TObjectList* FImageLists = nullptr;
+  TObjectList* FTextLists = nullptr;
+  TObjectList* FFonts = nullptr;
+  TPDFEncryption FEncryption;
+  WideString FPassword;
+  bool FIsUserPassword = false;
+  bool FIsOwnerPassword = false;
+  bool FLinearized = false;
+  bool FNoPagesDict = false;
+  Integer FMaxObjNum = 0;
+  AnsiString FHeaderComments;
+  // Security handler state.
+  AnsiString IndObjEncKey;
+  AnsiString EncryptionKey;
+  Cardinal PermKey = 0;
+  TPDFPermissions FPermissions;
+  TPDFExtraPermissions FExtraPermissions;
+  TPDFEncryptionStrength FEncryptionStrength = esStd;
+  AnsiString OwnerKey;
+  AnsiString UserKey;
+  AnsiString OwnerEncKey;
+  AnsiString UserEncKey;
+  AnsiString PermsKey;
+  AnsiString FOwnerPassword;
+  bool FOwnerPasswordBlank = false;
+  AnsiString FUserPassword;
+  bool FUserPasswordBlank = false;
+  bool MalformedPermKey = false;
+  bool FPDFAModePossible = true;
+  Integer FDecodeMode = 2;
+  bool FRepaired = false;
+
+  // The kit's state, initialised, cleared and freed only.
+  Integer IndexCount = 0;
+  THTMLFont HTMLFont;
+  std::unique_ptr<TRividADAStringList> HTMLEquivalentTags;
+  Int64 FLastDataPos = 0;
+  std::unique_ptr<TRividADAStringList> FStyles;
+  std::vector<std::unique_ptr<TPDFTable>> FTables;
+  std::unique_ptr<TRividADAStringList> FNoEmbedFontList;
+  std::unique_ptr<TZerazoPDFLibraryXMP> XMP;
+  bool FUserModDate = false;
+  TPDFEncryption FCachedEncryption;
+  bool FHasDefaultHTMLFonts = false;
+  double FScale = 1.0;
+  Integer FOrigin = 0;
+  Integer FCompressImages = 0;
+  Integer FCompressFonts = 0;
+  Integer FUseExistingFonts = 0;
+  WideString FTempFileName;
+  TStream* FMainFS = nullptr;
+  Integer FJavaScriptMode = 0;
+  bool FUseUnsafeLayers = false;
+  bool FormSearched = false;
+  std::unique_ptr<TPDFAcroForm> FAcroForm;
+  std::unique_ptr<TRividADAStringList> FTransparencyList;
+  std::unique_ptr<TRividADAStringList> FBlendModeList;
+  std::unique_ptr<TRividADAStringList> FOverprintList;
+  TObjectList* FLastImageFontList = nullptr;
+  Integer FPDFAMode = 0;
+  std::unique_ptr<TRividADAStringList> FSeparationColors;
+  std::vector<std::unique_ptr<TPDFShader>> FShaders;
+  std::vector<std::unique_ptr<TPDFTilingPattern>> FTilingPatterns;
+  TObjectList* CapturedPages = nullptr;
+  TNotifyEvent FOnProgress;
+  bool FillSet = false;
+  AnsiString BreakString;
+  TImageGDIPlusSettings ImageGDIPlusSettings;
+  std::unique_ptr<TRividADAStringList> XFAFormFields;
+  TTextExtractOptions TextExtractOptions;
+
+private:
+  // Reads the header tokens and parses the object of IndObj; see
+  // DocumentIndObj.cpp.
+  friend class TIndObjReader;
+
+  // Scans of the file image that stay linear on hostile input.
+  std::unique_ptr<TImageScanner> FScanner;
+  // Object reads in progress, one inside another.
+  Integer FReadDepth = 0;
+};
+
+}  // namespace quorvane
