@@ -184,11 +184,24 @@ private:
   Integer FDecodeMode = 2;
 };
 
-// A decoded object stream: its data and the number pairs before its objects.
+// Object streams holding more objects than this are not read: ISO 32000
+// allows 8,388,607 objects in a whole file, real writers put a few hundred
+// in one stream, and the index of a larger one would cost memory in
+// proportion to a hostile /N.
+inline constexpr Integer kMaxObjectStreamObjects = 1 << 20;
+
+// A decoded object stream: its data and the items of the index before its
+// objects ("[ " and its first /First bytes and " ]" parsed as an array), as
+// far as the lookups need them: at most 2 x N items, each kept as whether it
+// is a number and its value.
 class TPDFObjectStream : public TObject {
 public:
+  struct TIndexItem {
+    Integer Value = 0;  // AsInteger of a number
+    bool Numeric = false;
+  };
   AnsiString DecodedStream;
-  TPDFArray* IndexArray = nullptr;  // an object of the document's structure
+  std::vector<TIndexItem> Index;
   Integer First = 0;
   Integer N = 0;
 };
@@ -321,6 +334,8 @@ public:
   // --- decryption (DocumentDecrypt.cpp)
   AnsiString GetObjectKey(Integer ObjNum, Integer GenNum);
   void DecryptObjectTree(const AnsiString& Key, TPDFObject* Obj);
+  // The inverse, for the kit's saving features.
+  void EncryptObjectTree(const AnsiString& Key, TPDFObject* Obj);
   bool CanDecrypt();
   // Decrypts every object now and drops /Encrypt; false when the document
   // cannot decrypt.
@@ -384,8 +399,11 @@ protected:
   void DecryptReferences(TPDFObject* Obj);
 
   // --- indirect objects (DocumentIndObj.cpp)
-  // The parse of a compressed object's slice of its decoded object stream:
-  // true with the slice when the object stream lists the object.
+  // The decoded object stream that holds IndObj, made and cached on first
+  // use; nullptr when FObjStrNum names no object stream.
+  TPDFObjectStream* ObjectStreamOf(TPDFIndObj* IndObj);
+  // IndObj's bytes in its decoded object stream: true with the slice when
+  // the object stream lists IndObj at its index.
   bool GetCompressedSlice(TPDFIndObj* IndObj, std::string_view& Slice);
   TImageScanner& Scanner();
 
@@ -479,14 +497,15 @@ protected:
   TTextExtractOptions TextExtractOptions;
 
 private:
-  // Reads the header tokens and parses the object of IndObj; see
-  // DocumentIndObj.cpp.
-  friend class TIndObjReader;
-
   // Scans of the file image that stay linear on hostile input.
   std::unique_ptr<TImageScanner> FScanner;
   // Object reads in progress, one inside another.
   Integer FReadDepth = 0;
+  // What the last BuildObjectIndex found: the highest object number (0 at
+  // least) and whether every number is there once. They let AddIndObj
+  // append to a current index instead of sorting it again.
+  Integer FIndexMaxObjNum = 0;
+  bool FIndexUnique = true;
 };
 
 }  // namespace quorvane

@@ -108,13 +108,26 @@ void ResolveStringEscapes(std::string_view In, AnsiString& Out, bool ContentStre
 // the callers' arithmetic: byte p of the text is Text[p - 1], N is its length.
 class TObjectReader {
 public:
-  TObjectReader(TPDFStructure& Owner, const AnsiString& Source, int64_t StartPos)
+  TObjectReader(TPDFStructure& Owner, std::string_view Source, int64_t StartPos)
       : FOwner(Owner),
         FText(reinterpret_cast<const uint8_t*>(Source.data())),
         N(static_cast<int64_t>(Source.size())),
         P(StartPos) {}
 
   int64_t Position() const { return P; }
+
+  // The items of an array whose opening bracket lies just before P, each
+  // handed to Sink as ReadArray would store it, until one cannot be read or
+  // Sink declines more. Nothing of an item is kept once Sink has it.
+  void ReadArrayItems(const std::function<bool(TPDFObject*)>& Sink) {
+    if (!EnterContainer()) return;
+    for (;;) {
+      SkipWhitespace();
+      TPDFObject* item = ReadObject();
+      if (!item || !Sink(item)) break;
+    }
+    --FDepth;
+  }
 
   // Skips whitespace and comments; the last byte of the text is never skipped.
   void SkipWhitespace() {
@@ -420,6 +433,21 @@ private:
 }  // namespace
 
 TPDFObject* TPDFStructure::DecodeWithLength(const AnsiString& Source, int32_t& ObjectLength, int32_t StartPos) {
+  return DecodeViewWithLength(Source, ObjectLength, StartPos);
+}
+
+void TPDFStructure::DecodeArrayItems(std::string_view Source, int32_t StartPos,
+                                     const std::function<bool(TPDFObject*)>& Sink) {
+  if (Source.empty() || StartPos < 1) return;
+  try {
+    TObjectReader reader(*this, Source, StartPos);
+    reader.ReadArrayItems(Sink);
+  } catch (...) {
+    // As for DecodeWithLength: what was read stays registered, unused.
+  }
+}
+
+TPDFObject* TPDFStructure::DecodeViewWithLength(std::string_view Source, int32_t& ObjectLength, int32_t StartPos) {
   ObjectLength = 0;
   TPDFObject* result = nullptr;
   if (!Source.empty() && StartPos >= 1) {

@@ -469,6 +469,13 @@ public:
   // (a new null object when nothing could be read).
   TPDFObject* DecodeWithLength(const AnsiString& Source, int32_t& ObjectLength, int32_t StartPos);
   TPDFObject* Decode(const AnsiString& Source);
+  // DecodeWithLength over bytes that stay where they are.
+  TPDFObject* DecodeViewWithLength(std::string_view Source, int32_t& ObjectLength, int32_t StartPos);
+  // The items of an array whose opening bracket lies just before StartPos,
+  // each registered and handed to Sink as soon as it is read, until an item
+  // cannot be read or Sink returns false. The reader keeps nothing of an
+  // item once Sink has it, so Sink may Clear the structure meanwhile.
+  void DecodeArrayItems(std::string_view Source, int32_t StartPos, const std::function<bool(TPDFObject*)>& Sink);
   // The bytes of one literal string given with its parentheses.
   static AnsiString DecodeString(const AnsiString& Source);
   // Object text re-laid out one element per line.

@@ -1,0 +1,13 @@
+qv_unit(NAME qv_document SOURCES
+  document/DocumentCore.cpp
+  document/DocumentIndex.cpp
+  document/DocumentIndObj.cpp
+  document/DocumentScan.cpp
+  document/DocumentSecurity.cpp
+  document/DocumentDecrypt.cpp
+  document/DocumentLoad.cpp
+  document/DocumentInfo.cpp
+  document/DocumentPages.cpp
+  document/ZerazoPDFLibraryPageTree.cpp
+  platform/Kit.cpp
+  DEPS qv_xref qv_filters qv_structure qv_lists qv_extra qv_files qv_unicode qv_digest qv_platform)
