@@ -1,24 +1,16 @@
 // Throughput of the digests over 1 MiB buffers (bytes_per_second in the output).
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 
+#include "bench/RandomBuffer.h"
 #include "objects/ZerazoPDFLibraryDigest.h"
 
 using namespace quorvane;
 
 namespace {
 
-const std::string& Buffer() {
-  static const std::string data = [] {
-    std::string s(size_t(1) << 20, '\0');
-    std::mt19937 rng(1);
-    for (char& c : s) c = char(rng());
-    return s;
-  }();
-  return data;
-}
+const std::string& Buffer() { return bench::RandomMiB(); }
 
 std::span<const uint8_t> Bytes() {
   return {reinterpret_cast<const uint8_t*>(Buffer().data()), Buffer().size()};
