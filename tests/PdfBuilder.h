@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     dict += " >>\nstream\n" + Data + "\nendstream";
     return Object(Num, dict, Gen);
   }
+
+  // Records object Num at Offset without writing it (text written by Raw).
+  void Mark(int Num, Int64 Offset, int Gen = 0) { FOffsets[Num] = {Offset, Gen}; }
 
   // Bytes as they stand.
   void Raw(const std::string& Text) { FText += Text; }
@@ -66,6 +70,42 @@ public:
     }
     FText += table + "trailer\n<< /Size " + std::to_string(top + 1) + " " + TrailerEntries + " >>\nstartxref\n" +
              std::to_string(xref) + "\n%%EOF\n";
+    return FText;
+  }
+
+  // One row of a cross-reference stream: type 0 (free), 1 (Field2 the
+  // offset, Field3 the generation) or 2 (Field2 the object stream, Field3
+  // the index in it).
+  struct TXRefRow {
+    int Num;
+    int Type;
+    Int64 Field2;
+    int Field3;
+  };
+
+  // A cross-reference stream object Num (/W [1 4 2], no filter) listing
+  // Rows, one subsection per row, then "startxref" and "%%EOF".
+  std::string FinishXRefStream(int Num, const std::vector<TXRefRow>& Rows, const std::string& TrailerEntries) {
+    const Int64 at = Here();
+    std::string data, index;
+    int size = Num + 1;
+    auto be = [&data](uint64_t Value, int Width) {
+      for (int i = Width - 1; i >= 0; --i) data.push_back(static_cast<char>((Value >> (8 * i)) & 0xFF));
+    };
+    for (const TXRefRow& row : Rows) {
+      be(static_cast<uint64_t>(row.Type), 1);
+      be(static_cast<uint64_t>(row.Field2), 4);
+      be(static_cast<uint64_t>(row.Field3), 2);
+      index += std::to_string(row.Num) + " 1 ";
+      size = std::max(size, row.Num + 1);
+    }
+    index += std::to_string(Num) + " 1";
+    be(1, 1);
+    be(static_cast<uint64_t>(at), 4);
+    be(0, 2);
+    Stream(Num, "/Type /XRef /Size " + std::to_string(size) + " /W [1 4 2] /Index [" + index + "] " + TrailerEntries,
+           data);
+    FText += "startxref\n" + std::to_string(at) + "\n%%EOF\n";
     return FText;
   }
 

@@ -11,3 +11,7 @@ qv_unit(NAME qv_document SOURCES
   document/ZerazoPDFLibraryPageTree.cpp
   platform/Kit.cpp
   DEPS qv_xref qv_filters qv_structure qv_lists qv_extra qv_files qv_unicode qv_digest qv_platform)
+qv_tests(NAME document SUBSYSTEM document
+  SOURCES tests/DocumentIndexTest.cpp tests/IndObjTest.cpp tests/WrittenFilesTest.cpp tests/DocumentLoadTest.cpp
+  DEPS qv_document)
+qv_bench(NAME document GBENCH SOURCES bench/DocumentBench.cpp DEPS qv_document)
