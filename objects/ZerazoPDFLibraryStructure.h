@@ -1,5 +1,7 @@
 // The in-memory PDF objects, the structure that owns them, the object parser
-// and the stream filter chain.
+// and the stream filter chain; and three helpers of the editing features that
+// work on a structure's objects without owning any: the name tree, the
+// rectangle over a four-number array and the page-tree balancer.
 //
 // Ownership: a TPDFStructure owns every object it registers and is the only
 // one that frees them (RemoveObject for one, Clear and the destructor for
@@ -515,6 +517,141 @@ private:
   // names' own text, so a rename or the removal of an indexed name drops it.
   std::unordered_map<std::string_view, TPDFName*> FNameIndex;
   Integer FNameIndexed = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Helpers of the editing features
+
+// Walks over /Kids and /Parent follow whatever the file holds; each visits a
+// dictionary once (so a cycle or a shared kid ends there) and goes at most this
+// many levels deep. A balanced tree of fan-out 2 needs 31 levels for 2^31
+// nodes, more than a file can number; anything deeper is damaged or hostile.
+constexpr Integer kPDFTreeMaxDepth = 64;
+
+// A PDF name tree: a root dictionary with "Kids", or a single node with
+// "Names"; each leaf's "Names" holds key/value pairs (a last unpaired item is
+// ignored) and, below the root, "Limits" [first last]. Keys are compared as
+// raw bytes in byte order. The leaves are collected at construction, in tree
+// order, and not refreshed later; the tree owns none of the objects.
+class TPDFNameTree : public TObject {
+public:
+  // A root without entries gets an empty "Names" array.
+  TPDFNameTree(TPDFStructure* Parent, TPDFDictionary* Root);
+
+  // Inserts the pair before the first leaf whose upper limit is above Name (in
+  // key order there), else appends it to the last leaf; keeps the "Limits" of
+  // that leaf and of the nodes above it. An equal key is not looked for: adding
+  // a key twice stores two pairs. Nothing happens in a tree without leaves.
+  void AddKey(std::string_view Name, TPDFIndRef* Value);
+  // Any pair has this key, whatever its value (a key that is not a string
+  // counts as empty).
+  bool HasKey(std::string_view Name) const;
+  // The value of the last pair with this string key and a reference value.
+  TPDFIndRef* FindKey(std::string_view Name) const;
+  // Removes the pair FindKey would find; false when there is none.
+  bool DeleteKey(std::string_view Name);
+  // Pairs with a string key.
+  Integer KeyCount() const;
+  // The Index-th string key (from 1) in tree order; empty outside 1..KeyCount.
+  AnsiString KeyName(Integer Index) const;
+
+  TPDFDictionary* Root() const { return FRoot; }
+  bool SingleNode() const { return FSingleNode; }
+
+private:
+  struct TPairPosition {
+    Integer Leaf = -1;  // -1: not found
+    Integer Item = 0;   // index of the key item
+  };
+  void CollectLeaves();
+  TPairPosition FindKeyPosition(std::string_view Name) const;
+  // Takes Name into the "Limits" of the nodes above leaf Leaf.
+  void WidenAncestorLimits(Integer Leaf, std::string_view Name);
+  void PruneEmptyKids();
+
+  TPDFDictionary* FRoot;
+  TPDFStructure* FStructure;
+  bool FSingleNode = false;
+
+public:
+  // The "Names" array of every leaf in tree order, and the leaf dictionaries.
+  std::vector<TPDFArray*> Arrays;
+  std::vector<TPDFDictionary*> Dicts;
+
+private:
+  // For each leaf, the nodes between the root and it (root excluded, nearest
+  // last), as indexes into FNodes.
+  std::vector<std::vector<Integer>> FLeafPaths;
+  std::vector<TPDFDictionary*> FNodes;
+};
+
+enum TPDFDimension { pdLeft = 0, pdTop = 1, pdWidth = 2, pdHeight = 3, pdRight = 4, pdBottom = 5 };
+
+// A four-number array read as a rectangle with ordered corners. The sides are
+// the array's own number objects: writing one changes the array in place. When
+// the corners were given the other way round, only the fields are swapped, so
+// Left may then stand for item 2. A rejected array leaves IsRectangle false,
+// every side reads 0 and writes do nothing.
+class TPDFRectangle : public TObject {
+public:
+  // Accepts exactly four TPDFNumeric items (a reference is not followed).
+  explicit TPDFRectangle(TPDFArray* AArray);
+
+  bool IsRectangle() const { return FArray != nullptr; }
+  double GetDimension(TPDFDimension Dimension) const;
+
+  double Left() const { return Side(FLLX); }
+  double Bottom() const { return Side(FLLY); }
+  double Right() const { return Side(FURX); }
+  double Top() const { return Side(FURY); }
+  double Width() const { return Right() - Left(); }
+  double Height() const { return Top() - Bottom(); }
+  void SetLeft(double Value) { SetSide(FLLX, Value); }
+  void SetBottom(double Value) { SetSide(FLLY, Value); }
+  void SetRight(double Value) { SetSide(FURX, Value); }
+  void SetTop(double Value) { SetSide(FURY, Value); }
+
+private:
+  static double Side(const TPDFNumeric* N) { return N != nullptr ? N->AsDouble() : 0.0; }
+  static void SetSide(TPDFNumeric* N, double Value) {
+    if (N != nullptr) N->SetTo(Value);
+  }
+
+  TPDFArray* FArray = nullptr;
+  TPDFNumeric* FLLX = nullptr;
+  TPDFNumeric* FLLY = nullptr;
+  TPDFNumeric* FURX = nullptr;
+  TPDFNumeric* FURY = nullptr;
+};
+
+// Builds a new balanced page tree over a list of page references: levels of
+// "Pages" nodes of at most NodeSize kids each, every node registered through
+// OnNewIndObj as it is made. Each kid that resolves to a dictionary gets its
+// "Parent" set to its new node, after inheriting from its old ancestors the
+// "Resources", "MediaBox", "CropBox" and "Rotate" it lacks. Owns nothing.
+class TDPLTreeBalancer : public TObject {
+public:
+  // Kids per node the kit asks for.
+  static constexpr Integer kDefaultNodeSize = 10;
+
+  TDPLTreeBalancer() = default;
+
+  // The new root's reference, or nullptr for an empty Pages. Raises Exception
+  // when Structure or either event is not set, or NodeSize is below 2 (the
+  // levels would never shrink).
+  TPDFIndRef* Balance(std::span<TPDFIndRef* const> Pages, Integer NodeSize);
+
+  const TNewIndObjEvent& OnNewIndObj() const { return FOnNewIndObj; }
+  void SetOnNewIndObj(TNewIndObjEvent Value) { FOnNewIndObj = std::move(Value); }
+  const TIndObjLookupEvent& OnIndObjLookup() const { return FOnIndObjLookup; }
+  void SetOnIndObjLookup(TIndObjLookupEvent Value) { FOnIndObjLookup = std::move(Value); }
+  TPDFStructure* Structure() const { return FStructure; }
+  void SetStructure(TPDFStructure* Value) { FStructure = Value; }
+
+private:
+  TNewIndObjEvent FOnNewIndObj;
+  TIndObjLookupEvent FOnIndObjLookup;
+  TPDFStructure* FStructure = nullptr;
 };
 
 // ---------------------------------------------------------------------------
