@@ -11,3 +11,5 @@ qv_unit(NAME qv_document SOURCES
   document/ZerazoPDFLibraryPageTree.cpp
   platform/Kit.cpp
   DEPS qv_xref qv_filters qv_structure qv_lists qv_extra qv_files qv_unicode qv_digest qv_platform)
+qv_tests(NAME pagetree SUBSYSTEM document SOURCES tests/PageTreeTest.cpp DEPS qv_document ZLIB::ZLIB)
+qv_bench(NAME pagetree GBENCH SOURCES bench/PageTreeBench.cpp DEPS qv_document)
