@@ -54,7 +54,9 @@ TPDFIndObj* TPDFIndObjList::Allocate() {
 }
 
 TPDFIndObj* TPDFIndObjList::AddNew(TPDFDocument* AParent) {
-  FItems.reserve(FItems.size() + 1);
+  // Room first, so that nothing can fail once the object is made; the room
+  // doubles, as objects can be added one at a time by the million.
+  if (FItems.size() == FItems.capacity()) FItems.reserve(std::max<size_t>(2 * FItems.capacity(), 16));
   TPDFIndObj* obj = new (Allocate()) TPDFIndObj(AParent);
   FItems.push_back(obj);
   return obj;

@@ -5,8 +5,17 @@
 // refers to belongs to the document's structure; the tree owns only the kit's
 // painter, annotation accessor and font collections. Selecting a page sets up
 // its content streams and may add objects to the document, in memory only.
+//
+// A page lookup skips subtrees by their /Count, so it resolves only the nodes
+// on the path to the page and the items before it at each level; a root whose
+// /Kids holds exactly /Count items is answered directly. The walk goes down
+// one node at a time in a loop (descending ends the level it leaves), so a
+// deep tree costs no stack; a pages node that is already on the walk's path
+// (a /Kids cycle) is passed over, as one whose /Kids is not an array.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -20,6 +29,39 @@ class TPDFDictionary;
 class TPDFIndRef;
 class TPDFStream;
 class TPDFStructure;
+
+// Pages found by a lookup are remembered by number up to this one; pages
+// above it are still found, but looked up anew each time. Real documents
+// stay far below a million pages, while a hostile /Count of 2^31 - 1 (or a
+// tree whose nodes share their kids, which multiplies its /Count cheaply)
+// would otherwise size the cache at 16 GiB. The cache grows with the
+// highest page remembered, never with /Count alone: at most 8 MiB of slots
+// on a 64-bit build.
+inline constexpr Integer kMaxKnownPages = 1 << 20;
+
+// The content stream the kit draws into is the page's last one while it
+// holds at most this many stored bytes; a larger one gets a new, empty
+// stream after it, so that redrawing never rewrites a big stream.
+inline constexpr size_t kMaxDrawingLayerSize = 500000;
+
+// Kids that refer to nothing (or to no dictionary) are replaced by blank
+// pages, each a new indirect object of some sixteen objects, about 1.5 KB.
+// Damaged files miss a handful of pages; a kids array of references to
+// nothing, a few bytes each in the file (or in a compressed object stream),
+// would otherwise turn into gigabytes. A page tree makes at most this many
+// blank pages; after that such kids are passed over, as items that are not
+// references, and stay as they are.
+inline constexpr Integer kMaxBlankPages = 1 << 20;
+
+// The document's page search (TPDFDocument::FindPage) looks pages up one
+// number after another, each lookup walking from the root. It gives up, with
+// 0, once its lookups have examined this many kids items: enough to search
+// a 30,000-page tree of 64 kids per node through, page by page (about 70
+// items a lookup), in well under a second, while a hostile /Count (2^31 - 1
+// pages to try, or a kids array that does not hold /Count items, which makes
+// every lookup count its way from the first kid) would otherwise keep it
+// busy for hours.
+inline constexpr int64_t kMaxPageSearchSteps = int64_t{1} << 22;
 
 using TPDFPageAccessEvent = std::function<void(TPDFDictionary* Page)>;
 using TPDFDecryptEvent = std::function<void(Integer ObjNum, Integer GenNum)>;
@@ -83,8 +125,26 @@ public:
   TPDFFontCollection* TextExtractFontCol = nullptr;
 
 private:
+  // The document's page search counts the walk's steps.
+  friend class TPDFDocument;
+
   void PainterChange(TObject* Sender);
-  void Build(TPDFDictionary* APages);
+  // Frees what the tree owns.
+  void FreeOwned() noexcept;
+  // The kids walk of GetPage: the items of Kids in order, counting pages from
+  // Counter, until the page Target is found or the walk runs out of items.
+  TPDFDictionary* WalkKids(TPDFArray* Kids, int64_t Counter, Integer Target);
+  // A blank page in place of item Index of Kids, which refers to nothing or
+  // to no dictionary; it is registered as a new indirect object.
+  TPDFDictionary* NewBlankPage(TPDFArray* Kids, Integer Index);
+  // The content set-up of the selected page.
+  void SetUpContents();
+  // A new empty content stream registered as an indirect object (with
+  // /LC /vUVI when Layer); Ref receives a new reference to it.
+  TPDFStream* NewContentStream(bool Layer, TPDFIndRef*& Ref);
+  // The remembered page PageNum, nullptr when none.
+  TPDFDictionary* KnownPage(Integer PageNum) const;
+  void RememberPage(Integer PageNum, TPDFDictionary* Page);
 
   TPDFIndRef* FPagePointer = nullptr;
   TPDFArray* FPagePointerArray = nullptr;
@@ -109,9 +169,17 @@ private:
   double FUserUnit = 1.0;
   bool FUseUnsafeLayers = false;
   TPDFAnnots* FAnnots = nullptr;
+  // Slot k for page k + 1, up to the highest page remembered (at most
+  // kMaxKnownPages); never longer than the last PageCount read.
   std::vector<TPDFDictionary*> FKnownPages;
   TFindPageEvent FOnFindPage;
   TPDFRenderer* FRenderer = nullptr;
+  // The kids-array reference of the last lookup's result.
+  TPDFIndRef* FResultPointer = nullptr;
+  // Kids items examined by every lookup so far (the flat answer counts one).
+  int64_t FWalkSteps = 0;
+  // Blank pages made so far.
+  Integer FBlankPages = 0;
 };
 
 }  // namespace quorvane
