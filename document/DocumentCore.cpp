@@ -84,7 +84,8 @@ void TPDFDocument::ResetDocument() {
   FTextLists->Clear();
   FFonts->Clear();
 
-  FPassword.clear();
+  // The passwords and keys of the file that was held go with it.
+  WipeSecrets();
   FIsUserPassword = false;
   FIsOwnerPassword = false;
   FPDFAModePossible = true;

@@ -391,9 +391,32 @@ protected:
   void CalculateAES256Keys();
   // Zero-fills passwords and keys before their memory is released.
   void WipeSecrets();
+  // The start both password tests share: reads /Encrypt, puts the password
+  // bytes into Bytes and chooses FEncryptionStrength.
+  TPDFEncrypted BeginPasswordTest(const WideString& Password, AnsiString& Bytes);
+  // The key length in bytes of revisions 2 to 4 for FEncryptionStrength.
+  Integer StandardKeyBytes() const;
+  // The U value made by CalculateStandardKeys matches /U.
+  bool StandardUserKeyMatches() const;
+  // The revision 5 and 6 user or owner test on the password bytes.
+  bool CheckAES256Password(const AnsiString& PasswordBytes, bool Owner);
+  // SHA-256 of Input for revision 5, CalculateVer6Hash for revision 6.
+  AnsiString AES256PasswordHash(TQPLByteArray& Input, const AnsiString& PasswordBytes, const AnsiString& UK);
+  // The /Perms check after a revision 5 or 6 test matched.
+  void CheckPerms();
+  // The RC4 key of ISO 32000-1 algorithm 3 (steps a to d) from
+  // FOwnerPassword, or FUserPassword when that is empty.
+  AnsiString StandardOwnerKey();
+  // The first identifier the key computation reads: replaces an /ID that is
+  // not an array (GetID); empty without /ID.
+  std::string_view KeyIdentifier();
+  // The new /Encrypt dictionary of the writing side.
+  TPDFDictionary* NewEncryptDictionary();
 
   // --- decryption steps (DocumentDecrypt.cpp)
   void DecodeAllObjects(bool Recode);
+  // The walk of DecryptObjectTree and EncryptObjectTree.
+  void CryptObjectTree(const AnsiString& Key, TPDFObject* Obj, bool Encrypting);
 
   // --- page tree (DocumentPages.cpp)
   void DecryptReferences(TPDFObject* Obj);
@@ -453,6 +476,17 @@ protected:
   AnsiString FUserPassword;
   bool FUserPasswordBlank = false;
   bool MalformedPermKey = false;
+  // The last TryPassword: a second one with the same password on the same
+  // inputs (the load's, when the caller's password is the empty one) gives
+  // the same results and is not run again. FSecurityStamp moves on with
+  // every password test, extraction, permission decoding and wipe.
+  uint32_t FSecurityStamp = 0;
+  uint32_t FTriedStamp = 0;
+  bool FTried = false;
+  WideString FTriedPassword;
+  const TPDFDictionary* FTriedTrailer = nullptr;
+  const TPDFObject* FTriedID = nullptr;
+  AnsiString FTriedID0;
   bool FPDFAModePossible = true;
   Integer FDecodeMode = 2;
   bool FRepaired = false;

@@ -5,6 +5,6 @@ qv_unit(NAME qv_platform SOURCES
   platform/Com.cpp
   platform/Random.cpp)
 if(WIN32)
-  target_link_libraries(qv_platform PUBLIC ole32)
+  target_link_libraries(qv_platform PUBLIC ole32 bcrypt)
 endif()
 qv_tests(NAME platform SUBSYSTEM objects SOURCES tests/PlatformTest.cpp DEPS qv_platform)

@@ -10,7 +10,7 @@ qv_unit(NAME qv_document SOURCES
   document/DocumentPages.cpp
   document/ZerazoPDFLibraryPageTree.cpp
   platform/Kit.cpp
-  DEPS qv_xref qv_filters qv_structure qv_lists qv_extra qv_files qv_unicode qv_digest qv_platform)
+  DEPS qv_ciphers qv_xref qv_filters qv_structure qv_lists qv_extra qv_files qv_unicode qv_digest qv_platform)
 qv_tests(NAME document SUBSYSTEM document
   SOURCES tests/DocumentIndexTest.cpp tests/IndObjTest.cpp tests/WrittenFilesTest.cpp tests/DocumentLoadTest.cpp
   DEPS qv_document)
