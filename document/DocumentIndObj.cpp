@@ -7,6 +7,7 @@
 #include "document/DocumentScan.h"
 #include "document/ZerazoPDFLibraryDocument.h"
 #include "objects/ExtraStrings.h"
+#include "objects/ZerazoPDFLibraryDigest.h"
 
 namespace quorvane {
 
@@ -370,8 +371,9 @@ TPDFObject* TPDFIndObj::GetObj() {
 void TPDFIndObj::Decrypt() {
   if (!FObj || FDecrypted || !FParent->CanDecrypt()) return;
   FDecrypted = true;
-  const AnsiString key = FParent->GetObjectKey(FObjNum, FGenNum);
+  AnsiString key = FParent->GetObjectKey(FObjNum, FGenNum);
   if (!key.empty()) FParent->DecryptObjectTree(key, FObj);
+  SecureZeroBytes(key.data(), key.size());
 }
 
 void TPDFIndObj::DecodeObject() {
@@ -590,7 +592,11 @@ void TPDFIndObj::Recode() {
 
 void TPDFIndObj::Encrypt() {
   if (!FDecrypted) return;
-  if (FObj) FParent->EncryptObjectTree(FParent->GetObjectKey(FObjNum, FGenNum), FObj);
+  if (FObj) {
+    AnsiString key = FParent->GetObjectKey(FObjNum, FGenNum);
+    FParent->EncryptObjectTree(key, FObj);
+    SecureZeroBytes(key.data(), key.size());
+  }
   FDecrypted = false;
 }
 

@@ -418,9 +418,9 @@ void TPDFDocument::TryPassword(const WideString& Password) {
     FPassword = Password;
     SetSecret(IndObjEncKey, std::string_view(EncryptionKey));
   }
-  // For AES-256 the empty password never counts as the owner's, so its
-  // owner test is not run.
-  if ((!IsAES256Strength(FEncryptionStrength) || !Password.empty()) && CheckOwnerPassword(Password)) {
+  // The owner test runs also where its answer cannot count (the empty
+  // password of AES-256): a match still sets the file key from /OE.
+  if (CheckOwnerPassword(Password) && (!IsAES256Strength(FEncryptionStrength) || !Password.empty())) {
     FIsOwnerPassword = true;
     WipeWideString(FPassword);
     FPassword = Password;

@@ -48,6 +48,12 @@ class TImageScanner;  // DocumentScan.h
 // object it would have read stays unread for a later access.
 inline constexpr Integer kMaxNestedObjectReads = 32;
 
+// Raised where a document cannot go on: the load turns it into lrError.
+class EPDFError : public Exception {
+public:
+  using Exception::Exception;
+};
+
 // ---------------------------------------------------------------------------
 // Small value types
 

@@ -27,10 +27,14 @@ TEST(DecryptAll, TrailerWithoutIDDecryptsEverythingAndDropsEncrypt) {
       SCOPED_TRACE(std::string(file) + (password[0] ? " as owner" : " as user"));
       TOpenDocument doc;
       ASSERT_EQ(doc.LoadFromString(ReadFixture(file), password), lrOkay);
-      // /Encrypt and its object are gone, the index still finds the others.
+      // /Encrypt and its object 8 are gone, the index still finds the others;
+      // number 8 is then given to the content stream the page set-up adds.
       EXPECT_EQ(doc.Trailer()->FindValueByKeyName("Encrypt", false), nullptr);
-      EXPECT_EQ(doc.FindObj(8, 0), nullptr);
-      EXPECT_EQ(doc.ObjCount(), 7);
+      EXPECT_EQ(doc.ObjCount(), 8);
+      ASSERT_NE(doc.FindObj(8, 0), nullptr);
+      TPDFObject* added = doc.FindObj(8, 0)->Obj();
+      ASSERT_EQ(added->SpyType, TPDFObject::kSpyStream);
+      EXPECT_EQ(static_cast<TPDFStream*>(added)->Dictionary()->StringValue("LC"), "vUVI");
       for (Integer n = 1; n <= 7; ++n) {
         ASSERT_NE(doc.FindObj(n, 0), nullptr);
         EXPECT_EQ(doc.FindObj(n, 0)->ObjNum(), n);

@@ -378,6 +378,15 @@ TEST(ObjectIndex, AddIndObjNumbersAfterTheHighest) {
   EXPECT_EQ(doc.FIndObjKey, keys);
 }
 
+TEST(ObjectIndex, NoNumberAfterTheLastOne) {
+  TTestDocument doc;
+  doc.FSource.assign(100, ' ');
+  doc.XRefTable = {InUse(INT32_MAX, 10)};
+  doc.BuildObjectList();
+  EXPECT_THROW(doc.AddIndObj(doc.Structure()->NewNull(), true), EPDFError);
+  EXPECT_EQ(doc.ObjCount(), 1);
+}
+
 TEST(ObjectIndex, AddIndObjOnDuplicatesSortsAgain) {
   TTestDocument doc;
   doc.FSource.assign(200, ' ');

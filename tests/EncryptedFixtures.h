@@ -60,6 +60,11 @@ inline TShownContent ShownContent(TPDFDocument& Doc) {
   if (!first || first->SpyType != TPDFObject::kSpyDictionary) return c;
   TPDFDictionary* page = static_cast<TPDFDictionary*>(first);
   TPDFObject* contents = page->FindValueByKeyName("Contents", true);
+  // The load's page set-up has made /Contents an array, the file's stream first.
+  if (contents && contents->SpyType == TPDFObject::kSpyArray) {
+    contents = static_cast<TPDFArray*>(contents)->GetItem(0);
+    if (contents && contents->SpyType == TPDFObject::kSpyIndRef) contents = static_cast<TPDFIndRef*>(contents)->Obj();
+  }
   if (contents && contents->SpyType == TPDFObject::kSpyStream)
     c.Page = static_cast<TPDFStream*>(contents)->GetDecodedStream();
   TPDFDictionary* piece = DictAt(page, "PieceInfo");
