@@ -89,6 +89,10 @@ WideString DecodeTextString(const AnsiString& S) {
     Result.resize((N - 2) / 2);
     for (size_t I = 0; I < Result.size(); ++I)
       Result[I] = static_cast<char16_t>(B[2 + 2 * I] | (B[3 + 2 * I] << 8));
+  } else if (N >= 3 && B[0] == 0xEF && B[1] == 0xBB && B[2] == 0xBF) {
+    // UTF-8 after its byte-order mark (ISO 32000-2); invalid sequences give
+    // U+FFFD.
+    TranscodeUTF8ToUTF16(S.substr(3), Result, ufUTF8, ufUTF16, bmConvert, emReplace);
   } else {
     const TPDFDocEncodingTable& T = Table();
     Result.resize(N);

@@ -1,5 +1,6 @@
-// PDF text strings: UTF-16BE after FE FF, UTF-16LE after FF FE, otherwise
-// PDFDocEncoding (ISO 32000-1, annex D), and the PDFDocEncoding helpers.
+// PDF text strings: UTF-16BE after FE FF, UTF-16LE after FF FE, UTF-8 after
+// EF BB BF (ISO 32000-2), otherwise PDFDocEncoding (ISO 32000-1, annex D),
+// and the PDFDocEncoding helpers.
 #pragma once
 
 #include <array>

@@ -2,6 +2,8 @@
 // version, the retry after leading data, the outcomes of a load.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "document/ZerazoPDFLibraryPageTree.h"
@@ -90,6 +92,24 @@ std::string Minimal(const std::string& Header = "%PDF-1.4\n", const std::string&
   return b.Finish(Trailer + " /Info 3 0 R");
 }
 
+std::string ReadData(const std::string& Name) {
+  std::ifstream in(std::string(QV_TEST_DATA) + "/" + Name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Page 1's content stream is one the page set-up decodes (its last stream
+// carries /LC /vUVI), and its predictor parameters are invalid, which
+// raises.
+std::string PageOneRaises() {
+  TPdfBuilder b;
+  b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Object(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  b.Object(3, "<< /Title (minimal) >>");
+  b.Object(4, "<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>");
+  b.Stream(5, "/LC /vUVI /Filter /FlateDecode /DecodeParms << /Predictor 12 /Colors -1 >>", "x");
+  return b.Finish("/Root 1 0 R /Info 3 0 R");
+}
+
 TEST(DocumentLoad, Outcomes) {
   struct TCase {
     const char* Name;
@@ -113,6 +133,8 @@ TEST(DocumentLoad, Outcomes) {
                                         "/Root 1 0 R /Encrypt << /Filter /Secret >>"),
        lrWrongPassword, "1.4", true},
       {"an empty file", "", lrError, ""},
+      {"a wrong password", ReadData("encrypted/r3-128-user.pdf"), lrWrongPassword, "1.4", true},
+      {"an exception inside page 1's set-up", PageOneRaises(), lrError, "1.4"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -112,6 +112,13 @@ const TDecodeCase kDecode[] = {
     {"FF FE FF FE 41 00", "FEFF 0041"},
     {"FF FE", ""},
     {"FF FE 41", ""},
+    // UTF-8 after its mark; an invalid sequence gives U+FFFD.
+    {"EF BB BF 43 61 66 C3 A9", "0043 0061 0066 00E9"},
+    {"EF BB BF F0 9F 93 84", "D83D DCC4"},
+    {"EF BB BF 41 FF 42", "0041 FFFD 0042"},
+    {"EF BB BF", ""},
+    // Without the whole mark the bytes are PDFDocEncoding.
+    {"EF BB 41", "00EF 00BB 0041"},
 };
 
 TEST(TextString, Decode) {
