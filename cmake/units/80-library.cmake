@@ -88,7 +88,9 @@ endif()
 add_executable(caller_in_c tests/CallerInC.c)
 target_include_directories(caller_in_c PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(caller_in_c PRIVATE Quorvane)
-set_target_properties(caller_in_c PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
+# Linked by the C++ driver: the library's sanitizer runtime needs the C++ part.
+set_target_properties(caller_in_c PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF
+  LINKER_LANGUAGE CXX)
 if(QV_TESTS)
   add_test(NAME CallerInC COMMAND caller_in_c)
 endif()
