@@ -146,8 +146,16 @@ protected:
     for (const char* Name : {"x.pdf", "report.txt", "report.Pdf", "report.PDF.bak", "ro.pdf", "ro2.pdf"})
       Write(Name, kNotAPdf);
     Write(kUnicodeName, kNotAPdf);
+    // Real PDF files, for calls that read them through (their answers are the
+    // engine's; the tests compare only with other calls or look at the file).
+    for (const char* Name : {"sample.pdf", "sample-damaged-xref.pdf"}) {
+      std::ifstream In(fs::path(QV_TEST_DATA) / Name, std::ios::binary);
+      ASSERT_TRUE(In) << Name;
+      Write(Name, std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()));
+    }
     MakeReadOnly(FDir / "ro.pdf");
     MakeReadOnly(FDir / "ro2.pdf");
+    MakeReadOnly(FDir / "sample.pdf");
   }
   void TearDown() override {
     std::error_code Ignored;
@@ -214,15 +222,20 @@ TEST_F(ExportsTest, SevenTrimTheCheckedPathAndLoadTheGivenOne) {
 
 TEST_F(ExportsTest, FilesAreLeftAsTheyWere) {
   // Read-only and writable files keep their attributes, bytes and time.
+  // A read-only PDF that the engine reads through is left alone as well.
   const fs::path Writable = File("x.pdf");
   const fs::path ReadOnly = File("ro.pdf");
-  const TFileState Before[] = {StateOf(Writable), StateOf(ReadOnly)};
+  const fs::path ReadOnlyPdf = File("sample.pdf");
+  const TFileState Before[] = {StateOf(Writable), StateOf(ReadOnly), StateOf(ReadOnlyPdf)};
   ASSERT_EQ(Before[1].Mode, kModeReadOnly);
+  ASSERT_EQ(Before[2].Mode, kModeReadOnly);
   for (size_t E = 0; E < kExportCount; ++E) {
     EXPECT_EQ(Call(Library(), E, QPath(Writable)), "9004");
     EXPECT_EQ(Call(Library(), E, QPath(ReadOnly)), "9004");
+    Call(Library(), E, QPath(ReadOnlyPdf));
     EXPECT_EQ(StateOf(Writable), Before[0]) << kQuorvaneExports[E];
     EXPECT_EQ(StateOf(ReadOnly), Before[1]) << kQuorvaneExports[E];
+    EXPECT_EQ(StateOf(ReadOnlyPdf), Before[2]) << kQuorvaneExports[E];
   }
 }
 
@@ -230,11 +243,12 @@ TEST_F(ExportsTest, ThreadsCallingAtOnceGetWhatSerialCallsGet) {
   const std::vector<QString> Paths = {
       QString(),          Path("nothere.pdf"),  Path("dir.pdf"),        Path("report.txt"),
       Path("report.Pdf"), Path("ro.pdf"),       Path("ro2.pdf"),        Q(u" ") + Path("ro.pdf"),
-      Path("x.pdf"),      Path(kUnicodeName)};
+      Path("x.pdf"),      Path(kUnicodeName),       Path("sample.pdf"),     Path("sample-damaged-xref.pdf")};
   std::vector<std::string> Serial;
   for (const QString& P : Paths)
     for (size_t E = 0; E < kExportCount; ++E) Serial.push_back(Call(Library(), E, P));
   const TFileState ReadOnlyBefore = StateOf(File("ro.pdf"));
+  const TFileState ReadOnlyPdfBefore = StateOf(File("sample.pdf"));
 
   constexpr int kThreads = 16;
   constexpr int kRounds = 4 * kRoundScale;
@@ -253,6 +267,7 @@ TEST_F(ExportsTest, ThreadsCallingAtOnceGetWhatSerialCallsGet) {
   for (auto& Th : Threads) Th.join();
   EXPECT_EQ(Mismatches.load(), 0);
   EXPECT_EQ(StateOf(File("ro.pdf")), ReadOnlyBefore);
+  EXPECT_EQ(StateOf(File("sample.pdf")), ReadOnlyPdfBefore);
   EXPECT_EQ(StateOf(File("ro2.pdf")).Mode, kModeReadOnly);
 }
 
