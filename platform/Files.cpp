@@ -150,6 +150,19 @@ bool SetWideFileAttributes(std::u16string_view FileName, uint32_t Attributes) {
   return SetFileAttributesW(ApiName(FileName).c_str(), Attributes) != 0;
 }
 
+bool GetWideFileIdentity(std::u16string_view FileName, TFileIdentity& Identity) {
+  HANDLE h = CreateFileW(ApiName(FileName).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool ok = GetFileInformationByHandle(h, &info) != 0;
+  CloseHandle(h);
+  if (!ok) return false;
+  Identity.Volume = info.dwVolumeSerialNumber;
+  Identity.Index = (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  return true;
+}
+
 #else  // POSIX
 
 namespace {
@@ -389,6 +402,14 @@ bool SetWideFileAttributes(std::u16string_view FileName, uint32_t Attributes) {
   const mode_t mode = st.st_mode & 07777;
   const mode_t wanted = (Attributes & kFileAttributeReadOnly) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
   return wanted == mode || chmod(PathOf(FileName).c_str(), wanted) == 0;
+}
+
+bool GetWideFileIdentity(std::u16string_view FileName, TFileIdentity& Identity) {
+  struct stat st;
+  if (!StatPath(FileName, st)) return false;
+  Identity.Volume = static_cast<uint64_t>(st.st_dev);
+  Identity.Index = static_cast<uint64_t>(st.st_ino);
+  return true;
 }
 
 #endif

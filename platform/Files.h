@@ -76,4 +76,17 @@ uint32_t GetWideFileAttributes(std::u16string_view FileName);
 // False when refused; kInvalidFileAttributes is always refused.
 bool SetWideFileAttributes(std::u16string_view FileName, uint32_t Attributes);
 
+// Which file a path names: the volume and the file's number on it, so that two
+// paths to one file (links, relative and absolute forms, other letter case on
+// Windows) compare equal. Windows asks the file (GetFileInformationByHandle,
+// opened with no access and every sharing, so nobody is disturbed); POSIX
+// stats it, following links. False when the file cannot be reached.
+struct TFileIdentity {
+  uint64_t Volume = 0;
+  uint64_t Index = 0;
+
+  friend bool operator==(const TFileIdentity&, const TFileIdentity&) = default;
+};
+bool GetWideFileIdentity(std::u16string_view FileName, TFileIdentity& Identity);
+
 }  // namespace quorvane

@@ -6,8 +6,9 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
 log=$(mktemp)
+scratch=$(mktemp -d)
 wineserver=""
-trap 'rm -f "$log"; [ -z "$wineserver" ] || "$wineserver" -k 2>/dev/null || true' EXIT
+trap 'rm -f "$log"; rm -rf "$scratch"; [ -z "$wineserver" ] || "$wineserver" -k 2>/dev/null || true' EXIT
 
 step() { echo; echo "=== $* ==="; }
 
@@ -16,7 +17,17 @@ for p in default asan; do
   cmake --preset "$p" >/dev/null
   cmake --build --preset "$p" -j "$jobs"
   ctest --preset "$p" -j "$jobs" 2>&1 | tee -a "$log"
+  bash scripts/check-exports.sh elf "build/$p/libQuorvane.so"
 done
+
+step "install: what a caller gets"
+prefix="$scratch/install"
+cmake --install build/default --prefix "$prefix" >/dev/null
+for f in lib/libQuorvane.so include/Quorvane.h share/doc/Quorvane/Quorvane.txt bin/qvinfo; do
+  [ -e "$prefix/$f" ] || { echo "not installed: $f" >&2; exit 1; }
+done
+"$prefix/bin/qvinfo" tests/data/sample.pdf >/dev/null
+echo "installed: library, header, Quorvane.txt and qvinfo, which finds the library"
 
 step "mingw-x64: cross build and test under Wine"
 cmake --preset mingw-x64 >/dev/null
@@ -33,10 +44,27 @@ wineserver="$(dirname "$wine64")/wineserver"
 "$wineserver" -p </dev/null >/dev/null 2>&1 || true  # one may be running already
 "$wine64" wineboot </dev/null >/dev/null 2>&1
 ctest --preset mingw-x64 -j "$jobs" 2>&1 | tee -a "$log"
+bash scripts/check-exports.sh pe x86_64-w64-mingw32-objdump build/mingw-x64/Quorvane.dll
+
+step "mingw-x64: the nine answers are the same bytes as on Linux"
+# Paths that end in blanks are left out: Windows drops such blanks when it
+# opens a file, Linux does not.
+fixtures=(tests/data/sample.pdf tests/data/sample-damaged-xref.pdf tests/data/README.md tests/data
+          tests/data/missing.pdf " tests/data/sample.pdf" "$(printf '\ttests/data/sample.pdf')")
+build/default/qvinfo "${fixtures[@]}" >"$scratch/linux.txt"
+"$wine64" build/mingw-x64/qvinfo.exe "${fixtures[@]}" </dev/null >"$scratch/windows.txt"
+if ! cmp "$scratch/linux.txt" "$scratch/windows.txt"; then
+  diff "$scratch/linux.txt" "$scratch/windows.txt" | head -40
+  exit 1
+fi
+echo "qvinfo: $(wc -l <"$scratch/linux.txt") lines, the same on Linux and under Wine"
 
 step "mingw-x86: cross build"
 cmake --preset mingw-x86 >/dev/null
 cmake --build --preset mingw-x86 -j "$jobs"
+# This machine runs no 32-bit code: the exports are checked in the binary.
+bash scripts/check-exports.sh pe-stdcall i686-w64-mingw32-objdump build/mingw-x86/Quorvane.dll \
+  build/mingw-x86/libQuorvane.dll.a
 
 step "fuzzing"
 bash scripts/fuzz.sh

@@ -330,6 +330,25 @@ TEST_F(FileStreamTest, AttributesRoundTrip) {
   EXPECT_EQ(GetWideFileAttributes(W(FDir)), kFileAttributeDirectory);
 }
 
+TEST_F(FileStreamTest, IdentityTellsFilesApart) {
+  const WideString a = Make("id-a.pdf", "x");
+  const WideString b = Make("id-b.pdf", "x");  // same size and content, another file
+#ifdef _WIN32
+  ASSERT_TRUE(CreateDirectoryW(Api(W(FDir + kSep + "sub.d")), nullptr));
+#else
+  ASSERT_EQ(mkdir((FDir + "/sub.d").c_str(), 0755), 0);
+#endif
+  const WideString aAgain = W(FDir + kSep + "sub.d" + kSep + ".." + kSep + "id-a.pdf");
+  TFileIdentity ia, ib, iaAgain, none;
+  ASSERT_TRUE(GetWideFileIdentity(a, ia));
+  ASSERT_TRUE(GetWideFileIdentity(b, ib));
+  ASSERT_TRUE(GetWideFileIdentity(aAgain, iaAgain));
+  EXPECT_EQ(ia, iaAgain);
+  EXPECT_FALSE(ia == ib);
+  EXPECT_FALSE(GetWideFileIdentity(W(FDir + kSep + "gone.pdf"), none));
+  EXPECT_FALSE(GetWideFileIdentity(WideString(), none));
+}
+
 TEST_F(FileStreamTest, TempAndFullPaths) {
   const WideString tmp = GetWideTempPath();
   ASSERT_FALSE(tmp.empty());

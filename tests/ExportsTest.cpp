@@ -1,0 +1,552 @@
+// The nine exports as a caller sees them: the built library is loaded at run
+// time and called by name. The test variant QuorvaneProbe (the same exports
+// with a hook into each call, library/QuorvaneProbe.h) shows what happens
+// inside a call: the attributes while it runs, calls that overlap, values.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "library/QuorvaneLoader.h"
+#include "library/QuorvaneProbe.h"
+#include "objects/ZerazoPDFLibraryUnicode.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+using namespace quorvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+using QString = std::basic_string<QuorvaneChar>;
+
+// The exports by ordinal-order index, and which of them trim the path.
+enum TExport { eTitle, eSubject, eAuthor, eCreator, eCreatedWith, eKeywords, eVersion, eCreDate, eModDate };
+constexpr size_t kExportCount = 9;
+bool Trims(size_t E) { return E != eTitle && E != eSubject; }
+
+// Rounds of the threaded tests. Under Wine every file call costs a hundred
+// times more than natively, and a few rounds there already overlap plenty.
+#ifdef _WIN32
+constexpr int kRoundScale = 1;
+#else
+constexpr int kRoundScale = 10;
+#endif
+
+// Upper bound on any wait for another thread, so that a broken library fails
+// the test instead of hanging it.
+constexpr auto kWaitLimit = std::chrono::seconds(60);
+
+QString Q(std::u16string_view S) { return QString(S.begin(), S.end()); }
+QString QPath(const fs::path& P) {
+#ifdef _WIN32
+  return P.wstring();
+#else
+  return P.u16string();
+#endif
+}
+
+// UTF-8 of a returned text, for readable comparisons.
+std::string Utf8(const QuorvaneChar* S) {
+  std::u16string Units;
+  for (size_t I = 0; S[I]; ++I) Units += static_cast<char16_t>(S[I]);
+  std::string Out;
+  TranscodeUTF16ToUTF8(Units, Out, ufUTF16, ufUTF8, bmConvert, emReplace);
+  return Out;
+}
+std::string Utf8(const QString& S) { return Utf8(S.c_str()); }
+std::string Utf8(const char8_t* S) { return reinterpret_cast<const char*>(S); }
+
+// A file name beyond ASCII, in UTF-8.
+const std::string kUnicodeName = Utf8(u8"\u00dcn\u00efc\u00f6d\u00e9 \u2713.pdf");
+
+#ifdef _WIN32
+const std::wstring kLibraryFile = fs::path(QV_LIBRARY_FILE).wstring();
+const std::wstring kProbeFile = fs::path(QV_PROBE_FILE).wstring();
+#else
+const std::string kLibraryFile = QV_LIBRARY_FILE;
+const std::string kProbeFile = QV_PROBE_FILE;
+#endif
+
+// The library itself, loaded once for the whole run.
+const TQuorvaneLibrary& Library() {
+  static TQuorvaneLibrary* Lib = [] {
+    auto* L = new TQuorvaneLibrary;
+    L->Load(kLibraryFile);
+    return L;
+  }();
+  return *Lib;
+}
+
+// What a file looks like from outside: attributes (Windows) or mode bits
+// (POSIX), bytes and modification time.
+struct TFileState {
+  uint32_t Mode = 0;
+  std::string Bytes;
+  fs::file_time_type Modified;
+  friend bool operator==(const TFileState&, const TFileState&) = default;
+};
+
+uint32_t ModeOf(const fs::path& P) {
+#ifdef _WIN32
+  return GetFileAttributesW(P.wstring().c_str());
+#else
+  struct stat St;
+  return stat(P.c_str(), &St) == 0 ? static_cast<uint32_t>(St.st_mode & 07777) : 0xFFFFFFFF;
+#endif
+}
+
+TFileState StateOf(const fs::path& P) {
+  TFileState S;
+  S.Mode = ModeOf(P);
+  std::ifstream In(P, std::ios::binary);
+  S.Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  S.Modified = fs::last_write_time(P);
+  return S;
+}
+
+#ifdef _WIN32
+constexpr uint32_t kModeReadOnly = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE;
+constexpr uint32_t kModeDuringCall = FILE_ATTRIBUTE_ARCHIVE;
+void MakeReadOnly(const fs::path& P) { SetFileAttributesW(P.wstring().c_str(), FILE_ATTRIBUTE_READONLY); }
+void MakeWritable(const fs::path& P) { SetFileAttributesW(P.wstring().c_str(), FILE_ATTRIBUTE_NORMAL); }
+#else
+constexpr uint32_t kModeReadOnly = 0444;
+constexpr uint32_t kModeDuringCall = 0644;  // only the owner's write bit is added
+void MakeReadOnly(const fs::path& P) { chmod(P.c_str(), 0444); }
+void MakeWritable(const fs::path& P) { chmod(P.c_str(), 0644); }
+#endif
+
+// Content that no engine loads: a call on it reaches the load and gets "9004".
+constexpr std::string_view kNotAPdf = "plain text, no PDF here\n";
+
+// A folder of fixture files, removed afterwards.
+class ExportsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Library().Loaded()) << Library().Error();
+    static std::atomic<int> Serial{0};
+    FDir = fs::temp_directory_path() /
+           ("qvexports-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
+            std::to_string(Serial++));
+    fs::create_directories(FDir / "dir.pdf");
+    for (const char* Name : {"x.pdf", "report.txt", "report.Pdf", "report.PDF.bak", "ro.pdf", "ro2.pdf"})
+      Write(Name, kNotAPdf);
+    Write(kUnicodeName, kNotAPdf);
+    // Real PDF files, for calls that read them through (their answers are the
+    // engine's; the tests compare only with other calls or look at the file).
+    for (const char* Name : {"sample.pdf", "sample-damaged-xref.pdf"}) {
+      std::ifstream In(fs::path(QV_TEST_DATA) / Name, std::ios::binary);
+      ASSERT_TRUE(In) << Name;
+      Write(Name, std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()));
+    }
+    MakeReadOnly(FDir / "ro.pdf");
+    MakeReadOnly(FDir / "ro2.pdf");
+    MakeReadOnly(FDir / "sample.pdf");
+  }
+  void TearDown() override {
+    std::error_code Ignored;
+    for (const auto& Entry : fs::directory_iterator(FDir, Ignored)) MakeWritable(Entry.path());
+    fs::remove_all(FDir, Ignored);
+  }
+  void Write(std::string_view Name, std::string_view Content) {
+    std::ofstream Out(File(Name), std::ios::binary);
+    Out.write(Content.data(), static_cast<std::streamsize>(Content.size()));
+  }
+  fs::path File(std::string_view Name) const {
+    return FDir / fs::path(std::u8string(reinterpret_cast<const char8_t*>(Name.data()), Name.size()));
+  }
+  QString Path(std::string_view Name) const { return QPath(File(Name)); }
+
+  static std::string Call(const TQuorvaneLibrary& L, size_t E, const QString& P) { return Utf8(L.Call(E, P.c_str())); }
+
+  fs::path FDir;
+};
+
+TEST_F(ExportsTest, PathChecksInTheirOrder) {
+  struct TRow {
+    const char* What;
+    bool Nil;
+    std::string Name;  // inside the fixture folder; empty: the empty path
+    const char* Expected;
+  };
+  const TRow Rows[] = {
+      {"nil", true, "", "9001"},
+      {"empty", false, "", "9001"},
+      {"missing", false, "nothere.pdf", "9001"},
+      {"missing, and no .pdf either: existence comes first", false, "nothere.txt", "9001"},
+      {"a directory named like a PDF", false, "dir.pdf", "9001"},
+      {"existing file without .PDF", false, "report.txt", "9002"},
+      {"mixed case is accepted", false, "report.Pdf", "9004"},
+      {".PDF anywhere in the path is accepted", false, "report.PDF.bak", "9004"},
+      {"a name beyond ASCII", false, kUnicodeName, "9004"},
+  };
+  for (const TRow& Row : Rows) {
+    const QString P = Row.Name.empty() ? QString() : Path(Row.Name);
+    for (size_t E = 0; E < kExportCount; ++E) {
+      const QuorvaneChar* R = Library().Call(E, Row.Nil ? nullptr : P.c_str());
+      ASSERT_NE(R, nullptr);
+      EXPECT_EQ(Utf8(R), Row.Expected) << Row.What << ", " << kQuorvaneExports[E];
+    }
+  }
+}
+
+TEST_F(ExportsTest, SevenTrimTheCheckedPathAndLoadTheGivenOne) {
+  // Blanks and control characters before a path that exists once trimmed: the
+  // untrimmed path names no file, so the load fails.
+  for (const std::u16string_view Lead : {u" ", u" \t\r\n\x01 "}) {
+    const QString P = Q(Lead) + Path("x.pdf");
+    for (size_t E = 0; E < kExportCount; ++E)
+      EXPECT_EQ(Call(Library(), E, P), Trims(E) ? "9004" : "9001") << kQuorvaneExports[E];
+  }
+  // The name test looks at the untrimmed path, so blanks do not hide ".PDF".
+  const QString Blank = Path("report.txt") + Q(u" ");
+  for (size_t E = 0; E < kExportCount; ++E) {
+    if (!Trims(E)) continue;
+    EXPECT_EQ(Call(Library(), E, Blank), "9002") << kQuorvaneExports[E];
+  }
+}
+
+TEST_F(ExportsTest, FilesAreLeftAsTheyWere) {
+  // Read-only and writable files keep their attributes, bytes and time.
+  // A read-only PDF that the engine reads through is left alone as well.
+  const fs::path Writable = File("x.pdf");
+  const fs::path ReadOnly = File("ro.pdf");
+  const fs::path ReadOnlyPdf = File("sample.pdf");
+  const TFileState Before[] = {StateOf(Writable), StateOf(ReadOnly), StateOf(ReadOnlyPdf)};
+  ASSERT_EQ(Before[1].Mode, kModeReadOnly);
+  ASSERT_EQ(Before[2].Mode, kModeReadOnly);
+  for (size_t E = 0; E < kExportCount; ++E) {
+    EXPECT_EQ(Call(Library(), E, QPath(Writable)), "9004");
+    EXPECT_EQ(Call(Library(), E, QPath(ReadOnly)), "9004");
+    Call(Library(), E, QPath(ReadOnlyPdf));
+    EXPECT_EQ(StateOf(Writable), Before[0]) << kQuorvaneExports[E];
+    EXPECT_EQ(StateOf(ReadOnly), Before[1]) << kQuorvaneExports[E];
+    EXPECT_EQ(StateOf(ReadOnlyPdf), Before[2]) << kQuorvaneExports[E];
+  }
+}
+
+TEST_F(ExportsTest, ThreadsCallingAtOnceGetWhatSerialCallsGet) {
+  const std::vector<QString> Paths = {
+      QString(),          Path("nothere.pdf"),  Path("dir.pdf"),        Path("report.txt"),
+      Path("report.Pdf"), Path("ro.pdf"),       Path("ro2.pdf"),        Q(u" ") + Path("ro.pdf"),
+      Path("x.pdf"),      Path(kUnicodeName),       Path("sample.pdf"),     Path("sample-damaged-xref.pdf")};
+  std::vector<std::string> Serial;
+  for (const QString& P : Paths)
+    for (size_t E = 0; E < kExportCount; ++E) Serial.push_back(Call(Library(), E, P));
+  const TFileState ReadOnlyBefore = StateOf(File("ro.pdf"));
+  const TFileState ReadOnlyPdfBefore = StateOf(File("sample.pdf"));
+
+  constexpr int kThreads = 16;
+  constexpr int kRounds = 4 * kRoundScale;
+  std::atomic<int> Mismatches{0};
+  std::vector<std::thread> Threads;
+  for (int T = 0; T < kThreads; ++T) {
+    Threads.emplace_back([&, T] {
+      for (int R = 0; R < kRounds; ++R) {
+        for (size_t I = 0; I < Serial.size(); ++I) {
+          const size_t K = (I + static_cast<size_t>(T) * 7) % Serial.size();
+          if (Call(Library(), K % kExportCount, Paths[K / kExportCount]) != Serial[K]) ++Mismatches;
+        }
+      }
+    });
+  }
+  for (auto& Th : Threads) Th.join();
+  EXPECT_EQ(Mismatches.load(), 0);
+  EXPECT_EQ(StateOf(File("ro.pdf")), ReadOnlyBefore);
+  EXPECT_EQ(StateOf(File("sample.pdf")), ReadOnlyPdfBefore);
+  EXPECT_EQ(StateOf(File("ro2.pdf")).Mode, kModeReadOnly);
+}
+
+#ifdef _WIN32
+TEST_F(ExportsTest, WindowsOrdinalsAndVersion) {
+  HMODULE M = GetModuleHandleW(kLibraryFile.c_str());
+  ASSERT_NE(M, nullptr);
+  for (size_t E = 0; E < kExportCount; ++E) {
+    const WORD Ordinal = static_cast<WORD>(12 - E);
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(M, MAKEINTRESOURCEA(Ordinal))),
+              reinterpret_cast<void*>(Library().Query(E)))
+        << kQuorvaneExports[E];
+  }
+  DWORD Ignored = 0;
+  const DWORD Size = GetFileVersionInfoSizeW(kLibraryFile.c_str(), &Ignored);
+  ASSERT_GT(Size, 0u);
+  std::vector<char> Info(Size);
+  ASSERT_TRUE(GetFileVersionInfoW(kLibraryFile.c_str(), 0, Size, Info.data()));
+  VS_FIXEDFILEINFO* Fixed = nullptr;
+  UINT Len = 0;
+  ASSERT_TRUE(VerQueryValueW(Info.data(), L"\\", reinterpret_cast<void**>(&Fixed), &Len));
+  EXPECT_EQ(Fixed->dwFileVersionMS, 0x00010004u);
+  EXPECT_EQ(Fixed->dwFileVersionLS, 0u);
+  EXPECT_EQ(Fixed->dwProductVersionMS, 0x00010004u);
+  EXPECT_EQ(Fixed->dwProductVersionLS, 0u);
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// Through the probe variant. It is loaded for each test and unloaded after it,
+// so every test also runs the library's unload (and, under the sanitizers,
+// shows that unloading frees what the calls left).
+
+// CheckPath is the library's: valid for the whole call.
+using TProbeFunction = std::function<int(const QuorvaneChar* CheckPath, const QuorvaneChar** Value)>;
+
+int ProbeTrampoline(void* Context, const QuorvaneChar* CheckPath, const QuorvaneChar** Value) {
+  return (*static_cast<TProbeFunction*>(Context))(CheckPath, Value);
+}
+
+class ProbeTest : public ExportsTest {
+protected:
+  void SetUp() override {
+    ExportsTest::SetUp();
+    ASSERT_TRUE(FProbeLib.Load(kProbeFile)) << FProbeLib.Error();
+    FSetProbe = reinterpret_cast<decltype(&QuorvaneSetProbe)>(FProbeLib.Find("QuorvaneSetProbe"));
+    ASSERT_NE(FSetProbe, nullptr);
+  }
+  void TearDown() override {
+    if (FSetProbe) FSetProbe(nullptr, nullptr);
+    FProbeLib.Unload();
+    ExportsTest::TearDown();
+  }
+  void SetProbe(TProbeFunction F) {
+    FProbe = std::move(F);
+    FSetProbe(ProbeTrampoline, &FProbe);
+  }
+  std::string Call(size_t E, const QString& P) { return ExportsTest::Call(FProbeLib, E, P); }
+
+  TQuorvaneLibrary FProbeLib;
+  decltype(&QuorvaneSetProbe) FSetProbe = nullptr;
+  TProbeFunction FProbe;
+};
+
+// A point that threads wait for: Signal sets it, Wait blocks until it is set
+// (false after the wait limit).
+class TEvent {
+public:
+  void Signal() {
+    std::lock_guard<std::mutex> L(FLock);
+    FSet = true;
+    FChanged.notify_all();
+  }
+  bool Wait() {
+    std::unique_lock<std::mutex> L(FLock);
+    return FChanged.wait_for(L, kWaitLimit, [&] { return FSet; });
+  }
+
+private:
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  bool FSet = false;
+};
+
+TEST_F(ProbeTest, ArchiveOnlyWhileTheCallRuns) {
+  const fs::path ReadOnly = File("ro.pdf");
+  const TFileState Before = StateOf(ReadOnly);
+  std::vector<std::pair<std::string, uint32_t>> Seen;
+  SetProbe([&](const QuorvaneChar* CheckPath, const QuorvaneChar**) {
+    Seen.emplace_back(Utf8(CheckPath), ModeOf(ReadOnly));
+    return kProbeGoOn;
+  });
+  for (size_t E = 0; E < kExportCount; ++E) {
+    Seen.clear();
+    EXPECT_EQ(Call(E, QPath(ReadOnly)), "9004");
+    ASSERT_EQ(Seen.size(), 1u);
+    EXPECT_EQ(Seen[0].first, Utf8(QPath(ReadOnly)));
+    EXPECT_EQ(Seen[0].second, kModeDuringCall) << kQuorvaneExports[E];
+    EXPECT_EQ(StateOf(ReadOnly), Before) << kQuorvaneExports[E];
+  }
+  // The seven that trim set the attributes of the trimmed path.
+  for (size_t E = 0; E < kExportCount; ++E) {
+    Seen.clear();
+    EXPECT_EQ(Call(E, Q(u"  ") + QPath(ReadOnly)), Trims(E) ? "9004" : "9001");
+    ASSERT_EQ(Seen.size(), Trims(E) ? 1u : 0u) << kQuorvaneExports[E];
+    if (Trims(E)) {
+      EXPECT_EQ(Seen[0].first, Utf8(QPath(ReadOnly)));
+      EXPECT_EQ(Seen[0].second, kModeDuringCall);
+    }
+    EXPECT_EQ(StateOf(ReadOnly), Before);
+  }
+}
+
+TEST_F(ProbeTest, AnExceptionGivesTheUnexpectedTextAndRestores) {
+  const fs::path ReadOnly = File("ro.pdf");
+  const TFileState Before = StateOf(ReadOnly);
+  for (const int Raise : {kProbeRaiseOutOfMemory, kProbeRaiseError}) {
+    SetProbe([&](const QuorvaneChar*, const QuorvaneChar**) { return Raise; });
+    for (size_t E = 0; E < kExportCount; ++E) {
+      EXPECT_EQ(Call(E, QPath(ReadOnly)), "9999") << Raise << " " << kQuorvaneExports[E];
+      EXPECT_EQ(StateOf(ReadOnly), Before);
+    }
+  }
+}
+
+TEST_F(ProbeTest, ValuesAndTheirLifetime) {
+  QString Given;
+  SetProbe([&](const QuorvaneChar*, const QuorvaneChar** Value) {
+    *Value = Given.c_str();
+    return kProbeValue;
+  });
+  const QString P = Path("x.pdf");
+
+  // An empty value is an empty text, not nil; a value that reads like an
+  // error code is returned as it is.
+  Given = QString();
+  const QuorvaneChar* Empty = FProbeLib.Call(eTitle, P.c_str());
+  ASSERT_NE(Empty, nullptr);
+  EXPECT_EQ(Utf8(Empty), "");
+  Given = Q(u"9001");
+  EXPECT_EQ(Call(eAuthor, P), "9001");
+
+  // A value stays put while calls that end in an error code come and go.
+  Given = Q(u"Annual report \u2013 2023");
+  const QuorvaneChar* Value = FProbeLib.Call(eTitle, P.c_str());
+  EXPECT_EQ(Call(eTitle, Path("nothere.pdf")), "9001");
+  EXPECT_EQ(Call(eAuthor, Path("report.txt")), "9002");
+  EXPECT_EQ(Utf8(Value), Utf8(u8"Annual report \u2013 2023"));
+
+  // Another thread's values do not touch this thread's.
+  std::thread([&] {
+    Given = Q(u"other thread");
+    EXPECT_EQ(Call(eSubject, P), "other thread");
+  }).join();
+  EXPECT_EQ(Utf8(Value), Utf8(u8"Annual report \u2013 2023"));
+
+  // A value fetched on a thread that has ended since is still there for the
+  // caller that makes one call at a time, until its next value.
+  const QuorvaneChar* FromWorker = nullptr;
+  Given = Q(u"from a worker");
+  std::thread([&] { FromWorker = FProbeLib.Call(eKeywords, P.c_str()); }).join();
+  EXPECT_EQ(Utf8(FromWorker), "from a worker");
+  Given = Q(u"next");
+  EXPECT_EQ(Call(eCreator, P), "next");
+}
+
+TEST_F(ProbeTest, OverlappingCallsOnOneFileRestoreWhatWasThereFirst) {
+  // A comes first and saves read-only; B comes while A runs; A leaves first.
+  // The file must stay archive only until B leaves, then be read-only again.
+  // A second path to the same file counts as the same file.
+  const fs::path ReadOnly = File("ro.pdf");
+  const QString PathA = QPath(ReadOnly);
+  const QString PathB = QPath(FDir / "dir.pdf" / ".." / "ro.pdf");
+  const TFileState Before = StateOf(ReadOnly);
+  TEvent AInside, BInside, ADone;
+  std::atomic<bool> TimedOut{false};
+  uint32_t ModeForBAfterA = 0;
+  SetProbe([&](const QuorvaneChar* CheckPath, const QuorvaneChar**) {
+    if (CheckPath == PathA) {
+      AInside.Signal();
+      if (!BInside.Wait()) TimedOut = true;
+    } else {
+      BInside.Signal();
+      if (!ADone.Wait()) TimedOut = true;
+      ModeForBAfterA = ModeOf(ReadOnly);
+    }
+    return kProbeGoOn;
+  });
+  std::thread A([&] {
+    EXPECT_EQ(Call(eTitle, PathA), "9004");
+    ADone.Signal();
+  });
+  ASSERT_TRUE(AInside.Wait());
+  std::thread B([&] { EXPECT_EQ(Call(eAuthor, PathB), "9004"); });
+  A.join();
+  B.join();
+  EXPECT_FALSE(TimedOut.load());
+  EXPECT_EQ(ModeForBAfterA, kModeDuringCall);
+  EXPECT_EQ(StateOf(ReadOnly), Before);
+}
+
+TEST_F(ProbeTest, CallsOnDifferentFilesRunAtOnce) {
+  // Each call waits inside for the other: calls that were run one after the
+  // other could never both get there.
+  // Both look at both files while both are inside.
+  const QString P1 = Path("ro.pdf"), P2 = Path("ro2.pdf");
+  TEvent In1, In2, Seen1, Seen2;
+  std::atomic<bool> TimedOut{false};
+  std::atomic<uint32_t> Mode1{0}, Mode2{0};
+  SetProbe([&](const QuorvaneChar* CheckPath, const QuorvaneChar**) {
+    const bool First = CheckPath == P1;
+    (First ? In1 : In2).Signal();
+    if (!(First ? In2 : In1).Wait()) TimedOut = true;
+    (First ? Mode1 : Mode2) = ModeOf(File(First ? "ro2.pdf" : "ro.pdf"));
+    (First ? Seen1 : Seen2).Signal();
+    if (!(First ? Seen2 : Seen1).Wait()) TimedOut = true;
+    return kProbeGoOn;
+  });
+  std::thread T1([&] { EXPECT_EQ(Call(eVersion, P1), "9004"); });
+  std::thread T2([&] { EXPECT_EQ(Call(eVersion, P2), "9004"); });
+  T1.join();
+  T2.join();
+  EXPECT_FALSE(TimedOut.load());
+  EXPECT_EQ(Mode1.load(), kModeDuringCall);
+  EXPECT_EQ(Mode2.load(), kModeDuringCall);
+  EXPECT_EQ(ModeOf(File("ro.pdf")), kModeReadOnly);
+  EXPECT_EQ(ModeOf(File("ro2.pdf")), kModeReadOnly);
+}
+
+TEST_F(ProbeTest, ManyThreadsKeepTheirOwnValues) {
+  // The probe gives the checked path as the value, so every answer is known.
+  // Each thread checks that the value it got last is unchanged by the calls
+  // of the others, and by its own calls that end in an error code.
+  SetProbe([&](const QuorvaneChar* CheckPath, const QuorvaneChar** Value) {
+    *Value = CheckPath;
+    return kProbeValue;
+  });
+  const std::vector<QString> Paths = {Path("x.pdf"), Path("ro.pdf"), Q(u" ") + Path("ro2.pdf"),
+                                      Path("report.txt"), Path("nothere.pdf"),
+                                      Path(kUnicodeName)};
+  constexpr int kThreads = 16;
+  constexpr int kCalls = 60 * kRoundScale;
+  std::atomic<int> Mismatches{0};
+  std::vector<std::thread> Threads;
+  for (int T = 0; T < kThreads; ++T) {
+    Threads.emplace_back([&, T] {
+      const QuorvaneChar* Last = nullptr;
+      std::string LastText;
+      for (int C = 0; C < kCalls; ++C) {
+        // The others have been calling since this thread's last value.
+        if (Last && Utf8(Last) != LastText) ++Mismatches;
+        const size_t E = static_cast<size_t>(C + T) % kExportCount;
+        const QString& P = Paths[static_cast<size_t>(C * 5 + T) % Paths.size()];
+        const bool Trimmed = Trims(E) && P.front() == u' ';
+        std::string Expected;
+        bool IsValue = false;
+        if (P == Paths[3]) {
+          Expected = "9002";
+        } else if (P == Paths[4] || (P.front() == u' ' && !Trims(E))) {
+          Expected = "9001";
+        } else {
+          Expected = Utf8(Trimmed ? P.substr(1) : P);
+          IsValue = true;
+        }
+        const QuorvaneChar* R = FProbeLib.Call(E, P.c_str());
+        if (Utf8(R) != Expected) ++Mismatches;
+        // An error code leaves the thread's last value as it was.
+        if (!IsValue && Last && Utf8(Last) != LastText) ++Mismatches;
+        if (IsValue) {
+          Last = R;
+          LastText = Expected;
+        }
+      }
+    });
+  }
+  for (auto& Th : Threads) Th.join();
+  EXPECT_EQ(Mismatches.load(), 0);
+  EXPECT_EQ(ModeOf(File("ro.pdf")), kModeReadOnly);
+  EXPECT_EQ(ModeOf(File("ro2.pdf")), kModeReadOnly);
+}
+
+}  // namespace
