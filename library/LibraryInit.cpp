@@ -2,6 +2,7 @@
 
 #include "library/ResultTexts.h"
 #include "objects/ZerazoPDFLibraryEncoding.h"
+#include "objects/ZerazoPDFLibraryFontConst.h"
 #include "platform/Random.h"
 
 #ifdef _WIN32
@@ -18,10 +19,13 @@ void StartLibrary() noexcept {
   // Text strings: the PDFDocEncoding-to-Unicode table (built once).
   PDFDocToUnicode();
 
-  // >>> Font constants: FontConstInitialize() goes here. It installs the
-  // ZapfDingbats filler, rebuilds the encoding table through it and loads the
-  // glyph-name lists (one inflated from resource 15902), so it comes after the
-  // encoding table and before anything that reads glyph names. <<<
+  // The font constants: the ZapfDingbats half of the encoding tables and the
+  // glyph-name lists, one inflated from resource 15902. A failure here cannot
+  // stop the load of a shared object; the first use tries again and raises.
+  try {
+    FontConstInitialize();
+  } catch (...) {
+  }
 
   // The process-wide pseudo-random generator, seeded from the clock.
   RandomizeFromClock();
@@ -33,8 +37,10 @@ void StartLibrary() noexcept {
 void StopLibrary() noexcept {
   StopResultTexts();
 
-  // >>> Font constants: FontConstFinalize() goes here, after the value texts
-  // and in the reverse order of the start. <<<
+  try {
+    FontConstFinalize();
+  } catch (...) {
+  }
 }
 
 }  // namespace quorvane
