@@ -64,22 +64,8 @@ public:
   Int64 Find(TScanKind Kind, Int64 From) const {
     if (From < 1) From = 1;
     if (From > Size()) return 0;
-    size_t at;
-    if (FScanner) {
-      at = FScanner->Find(Kind, static_cast<size_t>(From - 1));
-    } else {
-      const std::string_view token = TImageScanner::Token(Kind);
-      if (!token.empty()) {
-        at = FText.find(token, static_cast<size_t>(From - 1));
-      } else {
-        at = npos;
-        for (size_t i = static_cast<size_t>(From - 1); i < FText.size(); ++i)
-          if (TImageScanner::Matches(Kind, static_cast<unsigned char>(FText[i]))) {
-            at = i;
-            break;
-          }
-      }
-    }
+    const size_t from = static_cast<size_t>(From - 1);
+    const size_t at = FScanner ? FScanner->Find(Kind, from) : TImageScanner::Search(FText, Kind, from, FText.size());
     return at == npos ? 0 : static_cast<Int64>(at) + 1;
   }
   std::string_view Text() const { return FText; }
@@ -217,10 +203,9 @@ bool StreamLength(TPDFDocument& Doc, TPDFDictionary* Dict, Int64& Length) {
 bool FindDataStart(const TSearchText& Text, Int64& P) {
   const Int64 n = Text.Size();
   if (n - P + 1 < kMinStreamRest) return false;
-  const Int64 keyword = Text.Find(TImageScanner::skStream, P);
-  if (keyword == 0) return false;
-  const Int64 end = Text.Find(TImageScanner::skEndObj, P);
-  if (end != 0 && end < keyword) return false;
+  // The first "stream" counts unless an "endobj" comes before it.
+  const Int64 keyword = Text.Find(TImageScanner::skStreamOrEndObj, P);
+  if (keyword == 0 || !Text.HasAt(keyword, "stream")) return false;
   P = keyword + 6;
   while (P < n && IsBlank(static_cast<unsigned char>(Text.At(P)))) ++P;
   if (P < n && Text.At(P) == '\r') {

@@ -237,6 +237,7 @@ public:
 
 private:
   TPDFIndObj* Allocate();
+  void NewBlock(size_t Size);
   std::vector<TPDFIndObj*> FItems;
   std::vector<std::unique_ptr<unsigned char[]>> FBlocks;
   size_t FBlockUsed = 0;   // objects placed in the last block
