@@ -32,6 +32,7 @@ void TPDFDocument::InitDocument() {
   FUserModDate = false;
 
   FStructure = new TPDFStructure;
+  FStructure->SetBudget(&FBudget);
   FStructure->SetOnIndObjLookup([this](TObject* Sender, Integer ObjNum, Integer GenNum, TPDFObject*& Obj) {
     IndObjLookup(Sender, ObjNum, GenNum, Obj);
   });

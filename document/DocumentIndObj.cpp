@@ -411,7 +411,12 @@ void TPDFIndObj::DecodeLocated() {
     Int64 start = 0, length = 0;
     hasData = OlderFinder ? FindStreamDataOld(doc, Text, dict, After, start, length)
                           : FindStreamData(doc, Text, dict, After, start, length);
-    if (hasData) data = CopyData(Text.Text(), start, length);
+    if (!hasData) return;
+    // The copy is charged to the budget; past it the stream keeps the bytes
+    // that are left, as if the data were cut there.
+    length = std::min(length, std::max<Int64>(doc.FBudget.Objects, 0));
+    data = CopyData(Text.Text(), start, length);
+    doc.FBudget.Objects -= static_cast<Int64>(data.size());
   };
 
   if (source == kSlice) {
@@ -549,7 +554,7 @@ AnsiString TPDFIndObj::Output() {
 }
 
 AnsiString TPDFIndObj::Source() {
-  if (FRecoded) return FSpooled ? FParent->GetData(FObjNum) : FNewSource;
+  if (FRecoded) return FSpooled ? FParent->GetData(FObjNum) : FNewSource ? *FNewSource : AnsiString();
   return FParent->GetObjectSource(this);
 }
 
@@ -565,12 +570,12 @@ void TPDFIndObj::Recode() {
   }
   if (!FObj || FObj->SpyType != TPDFObject::kSpyDictionary) text += '\n';
   text += "endobj\n";
-  FNewSource = std::move(text);
+  FNewSource = std::make_unique<AnsiString>(std::move(text));
   if (FObj) FObj->Purge();
   FObj = nullptr;
-  if (FNewSource.size() > 1024 && !FParent->FTempFileName.empty()) {
-    FParent->StoreData(FObjNum, FNewSource);
-    FNewSource.clear();
+  if (FNewSource->size() > 1024 && !FParent->FTempFileName.empty()) {
+    FParent->StoreData(FObjNum, *FNewSource);
+    FNewSource.reset();
     FSpooled = true;
   }
 }
@@ -624,6 +629,10 @@ TPDFObjectStream* TPDFDocument::ObjectStreamOf(TPDFIndObj* IndObj) {
     size_t batch = 0;
     std::vector<TPDFObjectStream::TIndexItem>& index = entry->Index;
     scratch.DecodeArrayItems(text, 2, [&](TPDFObject* Item) {
+      // The index is kept with the object stream: charged to the budget,
+      // and not read on past it.
+      if (FBudget.ObjectsSpent()) return false;
+      FBudget.Objects -= static_cast<Int64>(sizeof(TPDFObjectStream::TIndexItem));
       TPDFObjectStream::TIndexItem item;
       if (Item->SpyType == TPDFObject::kSpyNumeric) {
         item.Numeric = true;

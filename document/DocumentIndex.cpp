@@ -86,7 +86,8 @@ void TPDFIndObjList::Clear() {
 void TPDFDocument::XRefItem(Integer O, Int64 N, Integer G, char T) {
   if (O > FMaxObjNum) FMaxObjNum = O;
   if (T != 'n' && T != 'c') return;
-  if (!XRefObjLoaded->AddUnique(O)) return;
+  if (FBudget.ObjectsSpent() || !XRefObjLoaded->AddUnique(O)) return;
+  FBudget.Objects -= kXRefEntryCharge;
   // The table grows as entries come (the reader's pass writes each slot
   // once, so a slot is never reused).
   TPDFXRefEntry& e = XRefTable.emplace_back();
@@ -170,7 +171,10 @@ bool TPDFDocument::ImportXRef() {
     stream.SetPosition(0);
     TQPLRawAnalyser scanner;
     scanner.LoadFromStream(stream);
-    const Integer count = scanner.ObjectCount();
+    // The hits the budget can keep, in file order.
+    const Integer count = static_cast<Integer>(std::clamp<int64_t>(
+        FBudget.Objects / kXRefEntryCharge, 0, std::max(scanner.ObjectCount(), 0)));
+    FBudget.Objects -= int64_t{count} * kXRefEntryCharge;
     XRefTable.assign(static_cast<size_t>(std::max(count, 0)), TPDFXRefEntry());
     for (Integer i = 0; i < count; ++i) {
       TPDFXRefEntry& e = XRefTable[static_cast<size_t>(i)];
@@ -354,6 +358,7 @@ void TPDFDocument::NewIndObj(TObject*, Integer& ObjNum, Integer& GenNum, TPDFObj
 }
 
 TPDFIndObj* TPDFDocument::AddIndObj(TPDFObject* Obj, bool RebuildIndex) {
+  FBudget.Objects -= kXRefEntryCharge;
   TPDFObject* size = FTrailer->FindValueByKeyName("Size", false);
   if (!size || size->SpyType != TPDFObject::kSpyNumeric) {
     size = FStructure->NewNumeric(1);

@@ -22,7 +22,11 @@ AnsiString TPDFDocument::GetRawInfo(const AnsiString& Key) {
   TPDFObject* v = InfoDict()->FindValueByKeyName(Key, true);
   if (!v) return AnsiString();
   if (v->SpyType == TPDFObject::kSpyString) return static_cast<TPDFString*>(v)->AsString();
-  if (v->SpyType == TPDFObject::kSpyStream) return static_cast<TPDFStream*>(v)->GetDecodedStream();
+  if (v->SpyType == TPDFObject::kSpyStream) {
+    AnsiString text = static_cast<TPDFStream*>(v)->GetDecodedStreamWithLookup(TPDFFindObjectEvent(), kMaxInfoStreamSize);
+    if (text.size() > kMaxInfoStreamSize) text.resize(kMaxInfoStreamSize);
+    return text;
+  }
   return AnsiString();
 }
 

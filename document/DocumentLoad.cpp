@@ -2,6 +2,8 @@
 // header and its version, the cross-reference import, the password test and
 // the page-tree set-up, with one more attempt for files that have other data
 // before their header.
+#include <algorithm>
+
 #include "document/DocumentScan.h"
 #include "document/ZerazoPDFLibraryDocument.h"
 #include "document/ZerazoPDFLibraryPageTree.h"
@@ -46,12 +48,21 @@ bool TakeVersion(std::string_view W, AnsiString& Version) {
 
 }  // namespace
 
+TPDFReadBudget ReadBudgetFor(int64_t SourceSize) {
+  TPDFReadBudget budget;
+  const int64_t size = std::max<int64_t>(SourceSize, 0);
+  budget.Objects = kObjectBudgetBase + kObjectBudgetPerByte * size;
+  budget.Decoded = kDecodeBudgetBase + kDecodeBudgetPerByte * size;
+  return budget;
+}
+
 TQPLLoadResult TPDFDocument::LoadFromStream(TStream& InStream, const WideString& Password) {
   FPDFAModePossible = false;
   try {
     const Int64 size = InStream.Size();
     SourceFileSize = static_cast<Cardinal>(size);
     if (size > kMaxSourceSize) throw ESourceTooLarge();
+    FBudget = ReadBudgetFor(size);
     FSource.clear();
     FScanner.reset();
     FSource.reserve(static_cast<size_t>(size));
@@ -73,6 +84,7 @@ TQPLLoadResult TPDFDocument::LoadFromString(const AnsiString& Source, const Wide
   SourceFileSize = static_cast<Cardinal>(Source.size());
   try {
     if (static_cast<Int64>(Source.size()) > kMaxSourceSize) throw ESourceTooLarge();
+    FBudget = ReadBudgetFor(static_cast<int64_t>(Source.size()));
     FScanner.reset();
     FSource.clear();
     FSource.reserve(Source.size());

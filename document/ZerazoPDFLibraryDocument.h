@@ -48,6 +48,44 @@ class TImageScanner;  // DocumentScan.h
 // object it would have read stays unread for a later access.
 inline constexpr Integer kMaxNestedObjectReads = 32;
 
+// The read budget of one load (TPDFReadBudget, ZerazoPDFLibraryStructure.h):
+// for each account a fixed part and a multiple of the file size, so that a
+// load costs time and memory in proportion to the file whatever it holds.
+// Past the budget the load reads on as if the rest were unreadable; only
+// hostile files get there.
+//
+// Objects. Parsed objects take 10 to 15 times the bytes of their text (the
+// 9 bytes "/Count 1 " make a name and a number, some 190 bytes of budget),
+// and a load may have to parse every object of a file: a page-tree root of
+// the wrong /Type, or an encrypted file without /ID. Each object listed by
+// the cross-reference data adds kXRefEntryCharge. Twelve times the file size
+// covers a file made of nothing but small dictionaries and their table; the
+// fixed part serves small files. A 10 MB file gets 128 MB.
+inline constexpr int64_t kObjectBudgetBase = int64_t{8} << 20;
+inline constexpr int64_t kObjectBudgetPerByte = 12;
+// Decoded. The load decodes cross-reference and object streams, which
+// expand three to six times, a page's drawing layer, and Info values given
+// as streams. The fixed part is the chain bound (kMaxFilterChainOutputSize):
+// a chain may take half of what is left, so one content stream of 32 MiB
+// decodes in the smallest file; four times the file size covers the object
+// streams a load reaches. A 10 MB file gets 104 MB.
+inline constexpr int64_t kDecodeBudgetBase = int64_t{64} << 20;
+inline constexpr int64_t kDecodeBudgetPerByte = 4;
+// What one object listed by the cross-reference data costs the Objects
+// account: its entry (32 bytes), its indirect object (72), its slot in the
+// object list and in the index (16), and its sort key while the list is
+// built (8). Entries past the budget are not kept.
+inline constexpr int64_t kXRefEntryCharge = 128;
+// An Info entry given as a stream is decoded to at most this many bytes.
+// Document information is a line of text: ISO 32000-1 (Annex C) lets a
+// string hold 32,767 bytes, and 1 MiB is 32 times that. Only a stream that
+// expands to more reaches the bound; its UTF-16 text and the caller's copy
+// would cost five times its size again.
+inline constexpr size_t kMaxInfoStreamSize = size_t{1} << 20;
+
+// The read budget of a load of SourceSize bytes.
+TPDFReadBudget ReadBudgetFor(int64_t SourceSize);
+
 // Raised where a document cannot go on: the load turns it into lrError.
 class EPDFError : public Exception {
 public:
@@ -172,22 +210,25 @@ private:
   void DecodeLocated();
   void DecodeFromText();
 
+  // Pointers first, then the numbers, then the flags: a file may hold
+  // millions of indirect objects, so the record is kept small.
   TPDFDocument* FParent;
+  TPDFObject* FObj = nullptr;  // belongs to the document's structure
+  // The re-serialised text after Recode; nullptr before.
+  std::unique_ptr<AnsiString> FNewSource;
   Integer FObjNum = 0;
   Integer FGenNum = 0;
-  bool FDecoded = false;
-  TPDFObject* FObj = nullptr;  // belongs to the document's structure
   Integer FPosition = 0;       // offset in the file (0-based, low 32 bits)
   Integer FLength = 0;         // distance to the next known offset; after an in-place parse, the bytes parsed
-  bool FDecrypted = false;
-  bool FRecoded = false;
-  AnsiString FNewSource;
-  bool FSpooled = false;
-  bool FCompact = false;
   Integer FObjStrNum = 0;
   Integer FObjStrIndex = 0;
-  bool FDecodeError = false;
   Integer FDecodeMode = 2;
+  bool FDecoded = false;
+  bool FDecrypted = false;
+  bool FRecoded = false;
+  bool FSpooled = false;
+  bool FCompact = false;
+  bool FDecodeError = false;
 };
 
 // Object streams holding more objects than this are not read: ISO 32000
@@ -274,6 +315,8 @@ public:
   bool Linearized() const { return FLinearized; }
   bool NoPagesDict() const { return FNoPagesDict; }
   bool Repaired() const { return FRepaired; }
+  // What the last load may still make (ReadBudgetFor less its charges).
+  const TPDFReadBudget& Budget() const { return FBudget; }
   Integer DecodeMode() const { return FDecodeMode; }
   void SetDecodeMode(Integer Value) { FDecodeMode = Value; }
   bool IsUserPassword() const { return FIsUserPassword; }
@@ -536,6 +579,10 @@ protected:
   TImageGDIPlusSettings ImageGDIPlusSettings;
   std::unique_ptr<TRividADAStringList> XFAFormFields;
   TTextExtractOptions TextExtractOptions;
+
+  // What the load may still make; the structure charges it too. Unbounded
+  // until a load sets it.
+  TPDFReadBudget FBudget;
 
 private:
   // Scans of the file image that stay linear on hostile input.

@@ -166,7 +166,7 @@ TPDFDictionary* TPDFPageTree::WalkKids(TPDFArray* Kids, int64_t Counter, Integer
     auto* d = As<TPDFDictionary>(ref->Obj(), TPDFObject::kSpyDictionary);
     if (!d) {
       // Not counted: a later page or descent replaces it as the result.
-      if (FBlankPages < kMaxBlankPages) result = NewBlankPage(kids, i);
+      if (FBlankPages < kMaxBlankPages && !BudgetSpent()) result = NewBlankPage(kids, i);
       continue;
     }
     AnsiString type = d->DictType();
@@ -214,6 +214,11 @@ TPDFDictionary* TPDFPageTree::NewBlankPage(TPDFArray* Kids, Integer Index) {
   PageObjNum = n;
   PageGenNum = g;
   return page;
+}
+
+bool TPDFPageTree::BudgetSpent() const {
+  const TPDFReadBudget* budget = FStructure ? FStructure->Budget() : nullptr;
+  return budget && budget->ObjectsSpent();
 }
 
 TPDFIndRef* TPDFPageTree::GetPageRef(Integer PageNum) { return GetPage(PageNum) ? FResultPointer : nullptr; }
@@ -304,14 +309,17 @@ void TPDFPageTree::SetUpContents() {
     contents->Add(ref);
   }
 
-  FPageContent.assign(static_cast<size_t>(contents->Count()), nullptr);
+  FPageContent.reserve(static_cast<size_t>(contents->Count()));
   for (Integer i = 0; i < contents->Count(); ++i) {
     auto* stream = As<TPDFStream>(Resolve(contents->GetItem(i)), TPDFObject::kSpyStream);
     if (!stream) {
+      // Once the budget is spent the item stays as it is, without a stream
+      // in the page content; the last item is a stream already.
+      if (BudgetSpent()) continue;
       stream = NewContentStream(false, ref);
       contents->Replace(i, ref);
     }
-    FPageContent[static_cast<size_t>(i)] = stream;
+    FPageContent.push_back(stream);
   }
 
   FPainter->PDFPrecNum = s.PDFPrecNum;

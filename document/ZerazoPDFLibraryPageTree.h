@@ -49,8 +49,9 @@ inline constexpr size_t kMaxDrawingLayerSize = 500000;
 // Damaged files miss a handful of pages; a kids array of references to
 // nothing, a few bytes each in the file (or in a compressed object stream),
 // would otherwise turn into gigabytes. A page tree makes at most this many
-// blank pages; after that such kids are passed over, as items that are not
-// references, and stay as they are.
+// blank pages, and none once its structure's read budget is spent; after
+// that such kids are passed over, as items that are not references, and
+// stay as they are.
 inline constexpr Integer kMaxBlankPages = 1 << 20;
 
 // The document's page search (TPDFDocument::FindPage) looks pages up one
@@ -85,6 +86,8 @@ public:
   // range keeps the current page.
   void SetPage(Integer Value);
   TPDFDictionary* ThisPage() const { return FPageDict; }
+  // The selected page's content streams, one per /Contents item (less the
+  // items left without a stream once the read budget is spent).
   const std::vector<TPDFStream*>& PageContent() const { return FPageContent; }
   Integer Layer() const { return FLayer; }
   bool CanDraw() const { return FCanDraw; }
@@ -142,6 +145,8 @@ private:
   // A new empty content stream registered as an indirect object (with
   // /LC /vUVI when Layer); Ref receives a new reference to it.
   TPDFStream* NewContentStream(bool Layer, TPDFIndRef*& Ref);
+  // The structure's read budget has nothing left for new objects.
+  bool BudgetSpent() const;
   // The remembered page PageNum, nullptr when none.
   TPDFDictionary* KnownPage(Integer PageNum) const;
   void RememberPage(Integer PageNum, TPDFDictionary* Page);

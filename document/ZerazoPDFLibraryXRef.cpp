@@ -1,5 +1,6 @@
 #include "document/ZerazoPDFLibraryXRef.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -484,7 +485,14 @@ __attribute__((noinline)) bool TPDFXRefReader::ReadStreamSection(Int64 Pos, Int6
     if (!Data.empty()) {
       TPDFStream* Stream = Structure->NewStream(std::move(Data), false);
       Stream->SetDict(Dict);
+      // What the filters produce is read as well: charged to the budget,
+      // of which a chain takes at most half.
+      TPDFReadBudget DecodeBudget;
+      DecodeBudget.Decoded = FBudget;
+      Structure->SetBudget(&DecodeBudget);
       const AnsiString Decoded = Stream->GetDecodedStream();
+      Structure->SetBudget(nullptr);
+      FBudget = std::max<Int64>(DecodeBudget.Decoded, 0);
 
       const auto* Index = dynamic_cast<const TPDFArray*>(Dict->FindValueByKeyName("Index", false));
       const Integer Pairs = Index != nullptr ? Index->Count() / 2 : 1;

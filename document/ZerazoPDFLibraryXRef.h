@@ -36,10 +36,12 @@ using TPDFXRefReadEvent = std::function<void(Int64 Pos)>;
 // section met deeper down fails, and so does every newer one on its chain.
 inline constexpr Integer kXRefMaxChainDepth = 1000;
 // Bytes one reader may read in all: a fixed part and a multiple of the
-// stream size, each read charged kXRefReadCharge on top of its bytes. A sound
-// file is read about once; chains that read the same bytes again and again
-// are cut off here. Once the budget is spent every read gives nothing, so the
-// section being read and every later one fail.
+// stream size, each read charged kXRefReadCharge on top of its bytes, and
+// the bytes cross-reference streams decode to (a stream may take half of
+// what is left). A sound file is read about once; chains that read or
+// decode the same bytes again and again are cut off here. Once the budget is
+// spent every read gives nothing, so the section being read and every later
+// one fail.
 inline constexpr Int64 kXRefReadBudgetBase = Int64(64) << 20;
 inline constexpr Int64 kXRefReadBudgetPerByte = 8;
 inline constexpr Int64 kXRefReadCharge = 64;

@@ -13,6 +13,7 @@
 #include "objects/ZerazoPDFLibraryFlate.h"
 #include "objects/ZerazoPDFLibraryLZW.h"
 #include "objects/ZerazoPDFLibraryStructure.h"
+#include "platform/Memory.h"
 
 namespace quorvane {
 
@@ -36,10 +37,11 @@ struct THexDigits {
 };
 constexpr THexDigits kHexDigits;
 
-// The bytes of the hexadecimal digits in Text, every byte of it scanned.
-AnsiString HexDigitsToBytes(std::string_view Text) {
+// The bytes of the hexadecimal digits in Text, every byte of it scanned; the
+// first MaxOutput of them.
+AnsiString HexDigitsToBytes(std::string_view Text, size_t MaxOutput = SIZE_MAX) {
   AnsiString result;
-  result.reserve(Text.size() / 2 + 1);
+  result.reserve(std::min(Text.size() / 2 + 1, MaxOutput));
   uint8_t high = kHexDropped;
   auto pairValue = [](uint8_t Hi, uint8_t Lo) -> char {
     return (Hi | Lo) & kHexLetter ? '\0' : static_cast<char>((Hi << 4) | Lo);
@@ -56,12 +58,14 @@ AnsiString HexDigitsToBytes(std::string_view Text) {
   }
   // An odd count gets a "0".
   if (high != kHexDropped) result.push_back(pairValue(high, 0));
+  if (result.size() > MaxOutput) result.resize(MaxOutput);
   return result;
 }
 
-AnsiString RunLengthDecode(std::string_view Data) {
+AnsiString RunLengthDecode(std::string_view Data, size_t MaxOutput = kMaxRunLengthOutputSize) {
+  MaxOutput = std::min(MaxOutput, kMaxRunLengthOutputSize);
   AnsiString result;
-  result.reserve(std::min(Data.size() * 2, kMaxRunLengthOutputSize));
+  ReserveLargeString(result, std::min(Data.size() * 2, MaxOutput));
   const auto* d = reinterpret_cast<const uint8_t*>(Data.data());
   const size_t n = Data.size();
   size_t p = 0;
@@ -75,9 +79,11 @@ AnsiString RunLengthDecode(std::string_view Data) {
       if (p == n) break;
       count = 257u - len;
     }
-    const size_t room = kMaxRunLengthOutputSize - result.size();
+    const size_t room = MaxOutput - result.size();
     const bool cut = count > room;
     if (cut) count = room;
+    if (result.size() + count > result.capacity())
+      ReserveLargeString(result, std::min(std::max(2 * result.capacity(), result.size() + count), MaxOutput));
     if (len < 128) {
       result.append(Data.data() + p, count);
       p += count;
@@ -133,19 +139,20 @@ Integer Parm(const TPDFDictionary* Parms, std::string_view Key, Integer Default)
   return Parms ? Parms->IntValue(Key, Default) : Default;
 }
 
-AnsiString Inflate(std::string_view Data, const TPDFDictionary* Parms) {
+AnsiString Inflate(std::string_view Data, const TPDFDictionary* Parms, size_t MaxOutput) {
+  const auto max = static_cast<int64_t>(std::min<size_t>(MaxOutput, INT64_MAX));
   if (Parms) {
     TPDFFlateParms p;
     p.Colors = Parm(Parms, "Colors", 1);
     p.BitsPerComponent = Parm(Parms, "BitsPerComponent", 8);
     p.Columns = Parm(Parms, "Columns", 1);
     p.Predictor = Parm(Parms, "Predictor", 1);
-    if (p.Predictor >= 2) return UndoFlatePredictor(Data, p);
+    if (p.Predictor >= 2) return UndoFlatePredictor(Data, p, max);
   }
-  return InflateString(Data);
+  return InflateString(Data, max);
 }
 
-AnsiString LZWDecode(std::string_view Data, const TPDFDictionary* Parms) {
+AnsiString LZWDecode(std::string_view Data, const TPDFDictionary* Parms, size_t MaxOutput) {
   TPDFLZWParms p;
   p.Colors = Parm(Parms, "Colors", 1);
   p.BitsPerComponent = Parm(Parms, "BitsPerComponent", 8);
@@ -156,7 +163,34 @@ AnsiString LZWDecode(std::string_view Data, const TPDFDictionary* Parms) {
   lzw->SetFillOrder(foTop);
   lzw->SetInitialCodeSize(9);
   lzw->SetEarlyChange(Parm(Parms, "EarlyChange", 1) == 1);
+  lzw->SetMaxOutput(MaxOutput);
   return lzw->Decompress(Data, p);
+}
+
+// The filters the chain decodes; any other name passes the data on.
+enum TDecoder { dcNone, dcFlate, dcRunLength, dcASCII85, dcASCIIHex, dcLZW };
+
+TDecoder DecoderOf(std::string_view Name) {
+  if (Name == "FlateDecode" || Name == "Fl") return dcFlate;
+  if (Name == "RunLengthDecode" || Name == "RL") return dcRunLength;
+  if (Name == "ASCII85Decode" || Name == "A85") return dcASCII85;
+  if (Name == "ASCIIHexDecode") return dcASCIIHex;
+  if (Name == "LZWDecode") return dcLZW;
+  return dcNone;
+}
+
+// At most MaxOutput bytes of Data decoded by Decoder.
+AnsiString RunDecoder(TDecoder Decoder, std::string_view Data, const TPDFDictionary* Parms, size_t MaxOutput) {
+  switch (Decoder) {
+    case dcFlate: return Inflate(Data, Parms, MaxOutput);
+    case dcRunLength: return RunLengthDecode(Data, MaxOutput);
+    case dcASCII85: return DecodeASCII85(Data, MaxOutput);
+    // The chain frames the data itself, so all of them are scanned: digits
+    // after a closing ">" are decoded too.
+    case dcASCIIHex: return HexDigitsToBytes(Data, MaxOutput);
+    case dcLZW: return LZWDecode(Data, Parms, MaxOutput);
+    default: return AnsiString(Data);
+  }
 }
 
 }  // namespace
@@ -175,34 +209,29 @@ AnsiString TPDFStructure::DecodeHex(const AnsiString& Source) {
 }
 
 AnsiString TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lookup) {
+  return GetDecodedStreamWithLookup(Lookup, kMaxFilterChainOutputSize);
+}
+
+AnsiString TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lookup, size_t MaxOutput) {
   if (!FDictionary) return FStream;
   const std::vector<TFilter> filters = ListFilters(*FDictionary, Lookup);
+  // What the filters may still produce: the chain's bound, and half of what
+  // the owner's budget has left.
+  TPDFReadBudget* budget = FOwner ? FOwner->Budget() : nullptr;
+  size_t room = std::min(MaxOutput, kMaxFilterChainOutputSize);
+  if (budget) room = std::min(room, static_cast<size_t>(std::max<int64_t>(budget->Decoded, 0) / 2));
   // The running result is a view of the stored bytes until a filter replaces it;
   // names that are not decoded pass it on without a copy.
   std::string_view running = FStream;
   AnsiString decoded;
   bool replaced = false;
-  size_t produced = 0;
   for (const TFilter& f : filters) {
-    if (produced > kMaxFilterChainOutputSize) break;
-    const std::string_view name = f.Name;
-    AnsiString out;
-    if (name == "FlateDecode" || name == "Fl") {
-      out = Inflate(running, f.Parms);
-    } else if (name == "RunLengthDecode" || name == "RL") {
-      out = RunLengthDecode(running);
-    } else if (name == "ASCII85Decode" || name == "A85") {
-      out = DecodeASCII85(running);
-    } else if (name == "ASCIIHexDecode") {
-      // The chain frames the data itself, so all of them are scanned: digits
-      // after a closing ">" are decoded too.
-      out = HexDigitsToBytes(running);
-    } else if (name == "LZWDecode") {
-      out = LZWDecode(running, f.Parms);
-    } else {
-      continue;
-    }
-    produced += out.size();
+    const TDecoder decoder = DecoderOf(f.Name);
+    if (decoder == dcNone) continue;
+    if (room == 0) break;
+    AnsiString out = RunDecoder(decoder, running, f.Parms, room);
+    room -= out.size();
+    if (budget) budget->Decoded -= static_cast<int64_t>(out.size());
     decoded = std::move(out);
     running = decoded;
     replaced = true;

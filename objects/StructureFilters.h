@@ -13,12 +13,18 @@ namespace quorvane {
 // take no /DecodeParms item), so the data come out of the last listed filter.
 constexpr size_t kMaxFilterCount = 16;
 
-// Most bytes the filters of one stream may produce together. Each decoder
-// stops at 256 MiB, but a chain may feed such an output to the next filter and
-// that one again; twice the largest decoded stream is more than any real chain
-// gives. Once the filters run so far have produced more, the remaining ones are
-// not run and the data come out of the last filter that ran.
-constexpr size_t kMaxFilterChainOutputSize = size_t{512} << 20;
+// Most bytes the filters of one stream may produce together; each filter may
+// produce what its predecessors left of it, and once nothing is left the
+// remaining filters are not run: the data come out of the last filter that
+// ran (the stored bytes when none did). Each decoder stops at 256 MiB of its
+// own, but a /Filter array may feed the output of one to the next up to
+// kMaxFilterCount times, and every pass costs time and memory in proportion
+// to what it produces. The largest stream the reading road decodes is a
+// cross-reference stream: the 8,388,607 objects ISO 32000 allows, at the
+// 7 bytes an entry common writers use, take 59 MB. Content and object
+// streams stay far below, so 64 MiB cuts nothing real and keeps a chain of
+// run-length filters (each pass 64 times its input) to a fraction of a second.
+constexpr size_t kMaxFilterChainOutputSize = size_t{64} << 20;
 
 // Most bytes DecodeRunLength produces. Two input bytes may give 128, so a
 // stream could expand 64 times, and repeated filters without end; the bound

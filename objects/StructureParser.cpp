@@ -110,11 +110,21 @@ class TObjectReader {
 public:
   TObjectReader(TPDFStructure& Owner, std::string_view Source, int64_t StartPos)
       : FOwner(Owner),
+        FBudget(Owner.Budget()),
         FText(reinterpret_cast<const uint8_t*>(Source.data())),
         N(static_cast<int64_t>(Source.size())),
-        P(StartPos) {}
+        P(StartPos),
+        FStart(StartPos) {}
 
   int64_t Position() const { return P; }
+
+  // Charges the bytes read since the start, and those scanned in vain for
+  // the end of a string, to the budget.
+  void ChargeRead() {
+    if (FBudget) FBudget->Objects -= (P - FStart) + FScannedInVain;
+    FStart = P;
+    FScannedInVain = 0;
+  }
 
   // The items of an array whose opening bracket lies just before P, each
   // handed to Sink as ReadArray would store it, until one cannot be read or
@@ -142,7 +152,7 @@ public:
 
   // One object at P, or nullptr without moving P.
   TPDFObject* ReadObject() {
-    if (P > N || P < 1 || FNestingStop) return nullptr;
+    if (P > N || P < 1 || FNestingStop || (FBudget && FBudget->ObjectsSpent())) return nullptr;
     const int64_t rest = N - P;  // bytes after P
     switch (At(P)) {
       case '<':
@@ -367,7 +377,10 @@ private:
         default: break;
       }
     }
-    if (depth > 0) return nullptr;
+    if (depth > 0) {
+      FScannedInVain += i - P;
+      return nullptr;
+    }
     ResolveStringEscapes(std::string_view(Ptr(P + 1), static_cast<size_t>(i - P - 1)), FToken, false);
     P = i + 1;
     return Unchanged(FOwner.NewString(FToken, smLiteral));
@@ -416,9 +429,12 @@ private:
   }
 
   TPDFStructure& FOwner;
+  TPDFReadBudget* FBudget;
   const uint8_t* FText;
   const int64_t N;
   int64_t P;
+  int64_t FStart;  // where the bytes not yet charged begin
+  int64_t FScannedInVain = 0;
   int FDepth = 0;
   bool FNestingStop = false;
   // Children of the open containers, innermost last.
@@ -442,6 +458,7 @@ void TPDFStructure::DecodeArrayItems(std::string_view Source, int32_t StartPos,
   try {
     TObjectReader reader(*this, Source, StartPos);
     reader.ReadArrayItems(Sink);
+    reader.ChargeRead();
   } catch (...) {
     // As for DecodeWithLength: what was read stays registered, unused.
   }
@@ -456,6 +473,7 @@ TPDFObject* TPDFStructure::DecodeViewWithLength(std::string_view Source, int32_t
       reader.SkipWhitespace();
       result = reader.ReadObject();
       ObjectLength = static_cast<int32_t>(reader.Position() - StartPos);
+      reader.ChargeRead();
     } catch (...) {
       // Whatever was built stays registered, unused; the caller gets a null object.
       result = nullptr;

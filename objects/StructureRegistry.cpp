@@ -66,6 +66,7 @@ void TPDFStructure::ReserveObjects(Integer Count) {
 
 void TPDFStructure::AddObject(TPDFObject* Obj) {
   if (Reserved < kRegistryLowWater) ReserveObjects(kRegistryGrowth);
+  if (FBudget) FBudget->Objects -= kObjectCharge;
   Objects[static_cast<size_t>(ObjectCount())] = Obj;
   --Reserved;
   Obj->FRegistered = true;

@@ -1,5 +1,6 @@
 #include "objects/ZerazoPDFLibraryAscii85.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -55,10 +56,10 @@ size_t DigitsEnd(std::string_view Data) {
 
 }  // namespace
 
-AnsiString DecodeASCII85(std::string_view Data) {
+AnsiString DecodeASCII85(std::string_view Data, size_t MaxOutput) {
   const size_t end = DigitsEnd(Data);
   AnsiString result;
-  result.reserve(end / 5 * 4 + 4);
+  result.reserve(std::min(end / 5 * 4 + 4, MaxOutput));
   uint64_t value = 0;
   int count = 0;
   auto push = [&](uint32_t digit) {
@@ -71,7 +72,7 @@ AnsiString DecodeASCII85(std::string_view Data) {
       count = 0;
     }
   };
-  for (size_t i = 0; i < end; ++i) {
+  for (size_t i = 0; i < end && result.size() < MaxOutput; ++i) {
     const uint8_t d = kDigits.Value[static_cast<uint8_t>(Data[i])];
     if (d < kZero) {
       push(d);
@@ -85,6 +86,7 @@ AnsiString DecodeASCII85(std::string_view Data) {
     while (count != 0) push('u' - '!');
     result.resize(result.size() - 4 + kept);
   }
+  if (result.size() > MaxOutput) result.resize(MaxOutput);
   return result;
 }
 

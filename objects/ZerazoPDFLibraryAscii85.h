@@ -2,6 +2,8 @@
 // characters "!" (0) to "u" (84), "z" for four zero bytes, "~>" at the end.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/Base.h"
@@ -14,8 +16,9 @@ namespace quorvane {
 // with only dropped bytes between them. Data without an end marker, empty data
 // included, are decoded to their end as if "~>" followed; a lone "~" as the last
 // character of the alphabet is taken for a cut marker and dropped. The result is
-// never more than four times as long as Data.
-AnsiString DecodeASCII85(std::string_view Data);
+// never more than four times as long as Data, nor longer than MaxOutput (its
+// first MaxOutput bytes).
+AnsiString DecodeASCII85(std::string_view Data, size_t MaxOutput = SIZE_MAX);
 
 // The encoded text of Data, in lines broken by CR LF after more than 70
 // characters, ending in "~>".

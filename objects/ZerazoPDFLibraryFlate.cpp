@@ -1,5 +1,7 @@
 #include "objects/ZerazoPDFLibraryFlate.h"
 
+#include "platform/Memory.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -249,11 +251,12 @@ private:
 // the input and doubles up to Limit.
 class TStringSink {
 public:
-  TStringSink(size_t InputSize, size_t Limit)
-      : FData(std::min(std::max(InputSize * 4, kFlateBufferSize), Limit), '\0'), FLimit(Limit) {}
+  TStringSink(size_t InputSize, size_t Limit) : FLimit(Limit) {
+    GrowLargeString(FData, std::min(std::max(InputSize * 4, kFlateBufferSize), Limit));
+  }
   // Called only while less than Limit bytes were produced.
   Byte* Room(size_t& Avail) {
-    if (FLength == FData.size()) FData.resize(std::min(FData.size() * 2, FLimit));
+    if (FLength == FData.size()) GrowLargeString(FData, std::min(FData.size() * 2, FLimit));
     Avail = FData.size() - FLength;
     return reinterpret_cast<Byte*>(FData.data()) + FLength;
   }
@@ -261,7 +264,7 @@ public:
   // The result, without holding on to much more memory than it needs.
   AnsiString Take() {
     FData.resize(FLength);
-    if (FData.capacity() - FLength > FLength / 4) FData.shrink_to_fit();
+    FitLargeString(FData);
     return std::move(FData);
   }
 
@@ -279,12 +282,13 @@ void InflateStream(TStream& InStream, TStream& OutStream, int64_t MaxOutput) {
   InflateLoop(in, out, MaxOutput);
 }
 
-AnsiString InflateString(std::string_view Data) {
-  if (Data.empty()) return {};
+AnsiString InflateString(std::string_view Data, int64_t MaxOutput) {
+  MaxOutput = std::min(MaxOutput, kMaxInflatedSize);
+  if (Data.empty() || MaxOutput <= 0) return {};
   try {
     TViewSource in(Data);
-    TStringSink out(Data.size(), static_cast<size_t>(kMaxInflatedSize));
-    InflateLoop(in, out, kMaxInflatedSize);
+    TStringSink out(Data.size(), static_cast<size_t>(MaxOutput));
+    InflateLoop(in, out, MaxOutput);
     return out.Take();
   } catch (...) {
     return {};
@@ -303,8 +307,8 @@ Byte PaethPredictor(Byte A, Byte B, Byte C) {
   return C;
 }
 
-AnsiString UndoFlatePredictor(std::string_view Data, const TPDFFlateParms& Parms) {
-  const AnsiString d = InflateString(Data);
+AnsiString UndoFlatePredictor(std::string_view Data, const TPDFFlateParms& Parms, int64_t MaxOutput) {
+  const AnsiString d = InflateString(Data, MaxOutput);
   const bool png = Parms.Predictor >= 10;
   if (Parms.Colors < 0 || Parms.BitsPerComponent < 0 || Parms.Columns < 0)
     throw EFlatePredictorError("Invalid predictor parameters");
@@ -324,9 +328,13 @@ AnsiString UndoFlatePredictor(std::string_view Data, const TPDFFlateParms& Parms
   if (png && Parms.BitsPerComponent == 4 && Parms.Colors == 3) bpp = 2;
   const auto L = static_cast<size_t>(rowLen);
   const size_t stride = L + (png ? 1 : 0);
-  const size_t rows = (n + stride - 1) / stride;
+  // Rows are whole: when the padded last row would pass MaxOutput, only the
+  // rows that fit are kept.
+  const size_t rows = std::min((n + stride - 1) / stride, static_cast<size_t>(std::max<int64_t>(MaxOutput, 0)) / L);
+  if (rows == 0) return {};
 
-  AnsiString result(rows * L, '\0');
+  AnsiString result;
+  GrowLargeString(result, rows * L);
   auto* out = reinterpret_cast<Byte*>(result.data());
   const auto* src = reinterpret_cast<const Byte*>(d.data());
   std::vector<Byte> tags(rows, Parms.Predictor == 2 ? 202 : 0);

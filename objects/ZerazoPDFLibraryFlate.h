@@ -40,19 +40,22 @@ class EFlatePredictorError : public Exception {
   using Exception::Exception;
 };
 
-// The inflated bytes of a zlib stream. Corrupt or truncated data give the bytes
-// decoded before the damage; a stream that needs a preset dictionary, or any
-// other zlib failure, gives an empty result. Never raises.
-AnsiString InflateString(std::string_view Data);
+// The inflated bytes of a zlib stream, at most MaxOutput of them (a caller with
+// a tighter bound than kMaxInflatedSize passes it). Corrupt or truncated data
+// give the bytes decoded before the damage; a stream that needs a preset
+// dictionary, or any other zlib failure, gives an empty result. Never raises.
+AnsiString InflateString(std::string_view Data, int64_t MaxOutput = kMaxInflatedSize);
 
 // The zlib stream of Data at the default level, or stored blocks only (level 0).
 // Empty Data, or any failure, gives an empty result. Never raise.
 AnsiString DeflateString(std::string_view Data);
 AnsiString DeflateStringNoCompression(std::string_view Data);
 
-// Inflates Data, undoes the predictor named by Parms and returns the rows joined.
-// Raises EFlatePredictorError when the parameters give no usable row length.
-AnsiString UndoFlatePredictor(std::string_view Data, const TPDFFlateParms& Parms);
+// Inflates Data, undoes the predictor named by Parms and returns the rows joined:
+// the whole rows that fit in MaxOutput bytes. Raises EFlatePredictorError when
+// the parameters give no usable row length, whatever MaxOutput is.
+AnsiString UndoFlatePredictor(std::string_view Data, const TPDFFlateParms& Parms,
+                              int64_t MaxOutput = kMaxInflatedSize);
 
 // Reads all of InStream from its position and writes the inflated bytes to
 // OutStream, at most MaxOutput of them. Damaged data end decoding quietly;

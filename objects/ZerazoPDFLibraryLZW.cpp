@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Memory.h"
+
 namespace quorvane {
 
 namespace {
@@ -48,6 +50,8 @@ public:
         FInitialCodeSize(std::clamp<Cardinal>(Owner.FInitialCodeSize, 1, kLZWMaxCodeSize)),
         FIn(reinterpret_cast<const uint8_t*>(Input.data())),
         FInLen(Input.size()),
+        FMaxOutput(Owner.FMaxOutput),
+        FMaxCopied(std::min(kMaxLZWCopiedSize, Owner.FMaxOutput)),
         // The input is read as if three zero bytes followed it. Most significant
         // bit first, the reader stops once fewer than three of the extended bytes
         // remain; least significant bit first, once none remains.
@@ -62,8 +66,8 @@ public:
     // on the input decoded before.
     for (uint32_t c = FNextCode; c < kLZWDictionarySize; ++c) FDict[c] = TEntry{};
     // Room for a typical expansion at once; it doubles when that is not enough.
-    FCap = std::min(kMaxLZWOutputSize, std::max<size_t>(4096, Input.size() * 3));
-    FOutput.resize(FCap + kSlack);
+    FCap = std::min(FMaxOutput, std::max<size_t>(4096, Input.size() * 3));
+    GrowLargeString(FOutput, FCap + kSlack);
     FOut = FOutput.data();
   }
 
@@ -112,8 +116,8 @@ private:
   void Reserve(size_t Count) {
     if (Count <= FCap - FLen) return;
     // Doubling keeps appending linear; the result is cut to its length at the end.
-    FCap = std::max(FLen + Count, std::min(kMaxLZWOutputSize, FCap * 2));
-    FOutput.resize(FCap + kSlack);
+    FCap = std::max(FLen + Count, std::min(FMaxOutput, FCap * 2));
+    GrowLargeString(FOutput, FCap + kSlack);
     FOut = FOutput.data();
   }
 
@@ -122,8 +126,8 @@ private:
   bool Append(const TEntry& E, bool WithExtra, char Extra) {
     size_t want = size_t{E.Len} + WithExtra;
     bool whole = true;
-    if (want > kMaxLZWOutputSize - FLen) {
-      want = kMaxLZWOutputSize - FLen;
+    if (want > FMaxOutput - FLen) {
+      want = FMaxOutput - FLen;
       whole = false;
     }
     Reserve(want);
@@ -149,9 +153,9 @@ private:
   // and Last. False when the copies reached their bound.
   bool AssignCopy(uint32_t Prev, char Last) {
     const TEntry p = FDict[Prev];
-    if (size_t{p.Len} + 1 > kMaxLZWCopiedSize - FCopies.size()) return false;
+    if (size_t{p.Len} + 1 > FMaxCopied - FCopies.size()) return false;
     if (FCopies.capacity() < FCopies.size() + p.Len + 1)
-      FCopies.reserve(std::min(kMaxLZWCopiedSize, std::max(FCopies.size() + p.Len + 1, FCopies.capacity() * 2)));
+      FCopies.reserve(std::min(FMaxCopied, std::max(FCopies.size() + p.Len + 1, FCopies.capacity() * 2)));
     const size_t off = FCopies.size();
     FCopies.append(Data(p), p.Len);
     FCopies.push_back(Last);
@@ -165,6 +169,8 @@ private:
   const Cardinal FInitialCodeSize;
   const uint8_t* FIn;
   const size_t FInLen;
+  const size_t FMaxOutput;
+  const size_t FMaxCopied;
   const size_t FEndPos;  // position from which the reader gives the end code
   size_t FPos = 0;       // byte holding the next code's first bit
   Cardinal FBitPos = 0;  // bits of that byte already consumed (0 to 7)
@@ -233,7 +239,7 @@ AnsiString TPDFLZWDecompressor::TRun::Run() {
     }
   }
   FOutput.resize(FLen);
-  if (FOutput.capacity() / 2 > FLen + 4096) FOutput.shrink_to_fit();
+  if (FOutput.capacity() / 2 > FLen + 4096) FitLargeString(FOutput);
   return std::move(FOutput);
 }
 

@@ -3,6 +3,7 @@
 // the TIFF horizontal-differencing predictor.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -65,6 +66,11 @@ public:
   // values are taken as the nearest of these.
   Cardinal InitialCodeSize() const { return FInitialCodeSize; }
   void SetInitialCodeSize(Cardinal Value) { FInitialCodeSize = Value; }
+  // Most bytes a Decompress produces, and copies into dictionary strings:
+  // kMaxLZWOutputSize, or a caller's tighter bound. The output ends as it
+  // ends at kMaxLZWOutputSize.
+  size_t MaxOutput() const { return FMaxOutput; }
+  void SetMaxOutput(size_t Value) { FMaxOutput = std::min(Value, kMaxLZWOutputSize); }
 
 private:
   // A dictionary string: Len bytes at Off in the output, in the copy area or in
@@ -84,6 +90,7 @@ private:
   TPDFLZWFillOrder FFillOrder = foTop;
   bool FEarlyChange = false;
   Cardinal FInitialCodeSize = 9;
+  size_t FMaxOutput = kMaxLZWOutputSize;
   TEntry FDictionary[kLZWDictionarySize];
 };
 

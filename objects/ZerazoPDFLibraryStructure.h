@@ -95,15 +95,20 @@ public:
   void Own(Integer ObjNum, Integer GenNum);
   void SetChanged(bool HasChanged) { FChanged = HasChanged; }
 
-  char SpyType = kSpyNone;
-
 protected:
   explicit TPDFObject(TPDFStructure* AOwner) : FOwner(AOwner) {}
 
+  // The fields are laid out so that the one-byte ones share the word after
+  // the numbers: a file may make millions of objects.
   TPDFStructure* FOwner;
-  bool FIsIndirect = false;
   Integer FIndObjNum = 0;
   Integer FIndGenNum = 0;
+
+public:
+  char SpyType = kSpyNone;
+
+protected:
+  bool FIsIndirect = false;
   bool FChanged = false;
 
 private:
@@ -357,8 +362,11 @@ public:
 
   // The stored bytes run through the filters named by /Filter with their
   // /DecodeParms. References in /Filter resolve through Lookup when it is
-  // assigned, else through TPDFIndRef::Obj.
+  // assigned, else through TPDFIndRef::Obj. The filters produce at most the
+  // chain bound (StructureFilters.h) together, and at most half of what the
+  // owner's budget has left, or MaxOutput where that is less.
   AnsiString GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lookup);
+  AnsiString GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lookup, size_t MaxOutput);
   AnsiString GetDecodedStream();
   // The decoded bytes read as a PDF text string.
   WideString GetDecodedTextStream();
@@ -391,6 +399,34 @@ inline constexpr std::string_view CommonNames =
 // Value enclosed in "[" and "]" occurs in CommonNames.
 bool IsCommonName(std::string_view Value);
 
+// What the structures that share it may still make while they read a file
+// that nobody vouches for, in two accounts of bytes. The parser's nesting
+// bound and the decoders' output bounds hold per object and per stream; a
+// file can ask for either again and again, and the budget bounds the sum, so
+// that reading costs time and memory in proportion to the file.
+//   Objects: memory in many small blocks. Every object registered costs
+//     kObjectCharge, every byte the parser reads (or scans for the end of a
+//     string) one; a document adds its own records (stream data cut out of
+//     its file image, cross-reference entries, object-stream indexes). Once
+//     it is spent the parser reads nothing more, as at text it cannot read.
+//   Decoded: the bytes the stream filters produce, in large blocks. A
+//     chain may take at most half of what is left, so that no stream leaves
+//     nothing to the streams read after it.
+// Either account may go below zero by the last charge.
+struct TPDFReadBudget {
+  static constexpr int64_t kUnbounded = INT64_MAX;
+  int64_t Objects = kUnbounded;
+  int64_t Decoded = kUnbounded;
+  bool ObjectsSpent() const { return Objects <= 0; }
+};
+
+// What one registered object costs the Objects account: a name or a string
+// is a block of 72 bytes (80 with the allocator's header), a number or a
+// reference one of 40 (48); each takes a registry slot of 8 bytes and a
+// place in its container (a dictionary entry is 16). 96 is their mean in
+// dictionary text, and more than a number in an array costs.
+inline constexpr int64_t kObjectCharge = 96;
+
 class TPDFStructure : public TObject {
   friend class TPDFArray;
   friend class TPDFDictionary;
@@ -408,10 +444,10 @@ public:
   ~TPDFStructure() override;
 
   // Frees every registered object, empties the registry and resets
-  // PDFPrecision, PDFPrecNum and OldFormat; the handlers stay.
+  // PDFPrecision, PDFPrecNum and OldFormat; the handlers and the budget stay.
   void Clear();
-  // Registers Obj at the end of the registry; no checks (each object once,
-  // never nullptr).
+  // Registers Obj at the end of the registry and charges kObjectCharge to
+  // the budget; no checks (each object once, never nullptr).
   void AddObject(TPDFObject* Obj);
   // Frees Obj and takes it out of the registry, keeping the order of the
   // others, unless Obj is not registered here, is a common name, or is held
@@ -436,6 +472,11 @@ public:
   void SetOnIndObjLookup(TIndObjLookupEvent Value) { FOnIndObjLookup = std::move(Value); }
   const TNewIndObjEvent& OnNewIndObj() const { return FOnNewIndObj; }
   void SetOnNewIndObj(TNewIndObjEvent Value) { FOnNewIndObj = std::move(Value); }
+
+  // The budget that the parser, the registry and the filter chain charge;
+  // nullptr (the default) charges nothing. Not owned; Clear keeps it.
+  TPDFReadBudget* Budget() const { return FBudget; }
+  void SetBudget(TPDFReadBudget* Value) { FBudget = Value; }
 
   // Factories: each object is made with this structure as owner, filled and
   // registered last.
@@ -468,7 +509,9 @@ public:
   // The parser. Reads one object of Source at the 1-based StartPos (at least
   // 1); ObjectLength receives the bytes consumed from StartPos on (leading
   // whitespace and comments included). Never raises, never returns nullptr
-  // (a new null object when nothing could be read).
+  // (a new null object when nothing could be read). Once the Objects account
+  // of the budget is spent no further object is read: open containers end
+  // there, as at a byte that begins no object.
   TPDFObject* DecodeWithLength(const AnsiString& Source, int32_t& ObjectLength, int32_t StartPos);
   TPDFObject* Decode(const AnsiString& Source);
   // DecodeWithLength over bytes that stay where they are.
@@ -511,6 +554,7 @@ private:
 
   TIndObjLookupEvent FOnIndObjLookup;
   TNewIndObjEvent FOnNewIndObj;
+  TPDFReadBudget* FBudget = nullptr;
 
   // First registered name per text, covering registry slots
   // 0..FNameIndexed-1; extended on demand by FindName. The keys view the

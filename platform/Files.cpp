@@ -343,8 +343,12 @@ TFileFindResult PlatformFindFirst(std::u16string_view FileName) {
   struct stat st;
   if (path.find_first_of("*?") == std::string::npos)
     return stat(path.c_str(), &st) != 0 ? ffNone : S_ISDIR(st.st_mode) ? ffDirectory : ffFile;
-  // Only "*" and "?" are wildcards, as for FindFirstFileW: escape what else
-  // glob would read as a pattern.
+  // As for FindFirstFileW: wildcards stand in the last name only, and match
+  // names that begin with a dot as well ("." and ".." too, which come first).
+  const size_t lastSlash = path.rfind('/');
+  if (lastSlash != std::string::npos && path.find_first_of("*?") < lastSlash) return ffNone;
+  // Only "*" and "?" are wildcards: escape what else glob would read as a
+  // pattern.
   std::string pattern;
   for (char c : path) {
     if (c == '[' || c == ']' || c == '\\') pattern += '\\';
@@ -352,7 +356,7 @@ TFileFindResult PlatformFindFirst(std::u16string_view FileName) {
   }
   glob_t g{};
   TFileFindResult result = ffNone;
-  if (glob(pattern.c_str(), 0, nullptr, &g) == 0 && g.gl_pathc > 0 && stat(g.gl_pathv[0], &st) == 0)
+  if (glob(pattern.c_str(), GLOB_PERIOD, nullptr, &g) == 0 && g.gl_pathc > 0 && stat(g.gl_pathv[0], &st) == 0)
     result = S_ISDIR(st.st_mode) ? ffDirectory : ffFile;
   globfree(&g);
   return result;

@@ -254,6 +254,33 @@ TEST_F(FileStreamTest, ExistenceTests) {
   EXPECT_FALSE(WideFileExists(W(FDir + kSep + "tw?.txt")));
 }
 
+TEST_F(FileStreamTest, WildcardsMatchAsTheSystemFinds) {
+  // Names that begin with a dot are matched like any other; "*" alone meets
+  // "." first, a directory; wildcards stand in the last name only.
+  Make(".hidden.pdf", "x");
+  const std::string sub = FDir + kSep + "sub.d";
+#ifdef _WIN32
+  ASSERT_TRUE(CreateDirectoryW(Api(W(sub)), nullptr));
+#else
+  ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+#endif
+  Make("sub.d" + kSep + "in.pdf", "y");
+  struct Case {
+    std::string Name;
+    bool File;
+  } cases[] = {
+      {"*.pdf", true},
+      {"?hidden.pdf", true},
+      {".hid*", true},
+      {"*", false},  // the first match is "."
+      {"sub.d" + kSep + "*.pdf", true},
+      {"s*.d" + kSep + "in.pdf", false},
+      {"su?.d" + kSep + "*.pdf", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WideFileExists(W(FDir + kSep + c.Name)), c.File) << c.Name;
+  EXPECT_TRUE(WideDeleteFile(W(sub + kSep + "in.pdf")));
+}
+
 TEST_F(FileStreamTest, UnicodeFileNames) {
   // e with acute, euro sign, and a character outside the BMP (a surrogate pair).
   const WideString name = u"caf\u00e9 \u20ac \U0001F600.pdf";

@@ -188,19 +188,20 @@ TEST_F(FilterChain, FiltersBeyondTheBoundAreNotListed) {
   EXPECT_EQ(Decoded(withNumbers + "/ASCIIHexDecode] >>", "41"), "A");
 }
 
-TEST_F(FilterChain, FiltersStopOnceTheirOutputsPassTheBound) {
+TEST_F(FilterChain, EachFilterProducesWhatThoseBeforeItLeftOfTheBound) {
   // Two bytes of run-length data expand 64 times per filter: 128 bytes, 8 KiB,
-  // 512 KiB, 32 MiB, then 256 MiB (the decoder's bound) each time. After the
-  // sixth filter the outputs add up to more than kMaxFilterChainOutputSize, so
-  // the hexadecimal filter after it is not run; after five it is, and finds no
-  // digit.
-  ASSERT_GT(size_t{128} + (8 << 10) + (512 << 10) + (32 << 20) + 2 * kMaxRunLengthOutputSize,
-            kMaxFilterChainOutputSize);
+  // 512 KiB, 32 MiB. The fifth filter may produce what the four before it
+  // left of kMaxFilterChainOutputSize and is cut there; nothing is left for
+  // the hexadecimal filter after it, which is not run. After four it is run,
+  // and finds no digit.
+  const size_t four = 128 + (8 << 10) + (512 << 10) + (32 << 20);
+  ASSERT_LT(four, kMaxFilterChainOutputSize);
+  ASSERT_GT(four + (size_t{32} << 20) * 64, kMaxFilterChainOutputSize);
   const std::string data = Bytes({0x81, 0x81});
-  const std::string stopped = Decoded("<< /Filter [/RL /RL /RL /RL /RL /RL /ASCIIHexDecode] >>", data);
-  ASSERT_EQ(stopped.size(), kMaxRunLengthOutputSize);
+  const std::string stopped = Decoded("<< /Filter [/RL /RL /RL /RL /RL /ASCIIHexDecode] >>", data);
+  ASSERT_EQ(stopped.size(), kMaxFilterChainOutputSize - four);
   EXPECT_TRUE(AllBytesAre(stopped, '\x81'));
-  EXPECT_EQ(Decoded("<< /Filter [/RL /RL /RL /RL /RL /ASCIIHexDecode] >>", data), "");
+  EXPECT_EQ(Decoded("<< /Filter [/RL /RL /RL /RL /ASCIIHexDecode] >>", data), "");
 }
 
 TEST_F(FilterChain, PredictorErrorsReachTheCaller) {

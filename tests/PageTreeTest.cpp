@@ -8,6 +8,7 @@
 
 #include "document/ZerazoPDFLibraryDocument.h"
 #include "document/ZerazoPDFLibraryPageTree.h"
+#include "tests/DocumentTestSupport.h"
 #include "tests/PdfBuilder.h"
 
 namespace quorvane {
@@ -778,8 +779,11 @@ TEST(PageTree, MillionMissingKidsUpToTheBound) {
   for (int i = 0; i < kMissing; ++i) kids += "9999999 0 R ";
   const std::string file =
       FileOf("<< /Type /Pages /Count 1 /Kids [" + kids + "3 0 R] >>", {{3, "<< /Type /Page /Contents [] >>"}});
-  TPDFDocument doc;
-  ASSERT_EQ(doc.LoadFromString(file, u""), lrOkay);
+  // Parsed without the read budget a load sets, which ends the blank pages
+  // of a file this size long before the bound (BlankPagesEndWithTheBudget).
+  testing::TTestDocument doc;
+  doc.FSource = file;
+  ASSERT_EQ(doc.ParseSource(u""), lrOkay);
   TPDFPageTree& tree = *doc.PageTree();
   EXPECT_EQ(NumOf(tree.ThisPage()), 3);
   // The blank pages are objects 4 .. kMaxBlankPages + 3, the content stream
