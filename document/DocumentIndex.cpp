@@ -132,7 +132,10 @@ bool TPDFDocument::ImportXRef() {
   TStringViewStream stream(FSource);
   bool ok;
   {
-    TPDFXRefReader reader(stream);
+    TXRefLimits limits;
+    limits.MaxEntries = std::min(limits.MaxEntries,
+                                 kXRefEntriesPerKept * (std::max<int64_t>(FBudget.Objects, 0) / kXRefEntryCharge));
+    TPDFXRefReader reader(stream, limits);
     reader.SetOnXRefItem([this](Integer O, Int64 N, Integer G, char T) { XRefItem(O, N, G, T); });
     reader.SetOnXRefTrailer([this](const AnsiString& Text) { XRefTrailer(Text); });
     reader.SetOnXRefRead([this](Int64 Pos) { XRefRead(Pos); });

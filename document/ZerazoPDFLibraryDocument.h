@@ -76,6 +76,12 @@ inline constexpr int64_t kDecodeBudgetPerByte = 4;
 // object list and in the index (16), and its sort key while the list is
 // built (8). Entries past the budget are not kept.
 inline constexpr int64_t kXRefEntryCharge = 128;
+// The cross-reference reader reports at most this many entries for each one
+// the budget can keep (TXRefLimits::MaxEntries), and fails there as at its
+// own limit. Updates repeat the entries of older sections and tables list
+// free entries; a file that lists four times more than it can keep gains
+// nothing from the rest, and widths of 0 would let a few bytes list 2^31.
+inline constexpr int64_t kXRefEntriesPerKept = 4;
 // An Info entry given as a stream is decoded to at most this many bytes.
 // Document information is a line of text: ISO 32000-1 (Annex C) lets a
 // string hold 32,767 bytes, and 1 MiB is 32 times that. Only a stream that

@@ -1,8 +1,8 @@
 // The nine exports on any bytes written to a file. The first byte chooses
 // whether the file is read-only; the rest is the file. Beside the
-// sanitizers' checks: every answer is a text, an error code is one of the
-// five, and the file's bytes, size, mode and modification time are what they
-// were after each call.
+// sanitizers' checks: every answer is a text, the path checks pass, a date
+// has its form, and the file's bytes, size, mode and modification time are
+// what they were after each call.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,9 +39,7 @@ std::string ReadBack(const std::string& Name) {
   return bytes;
 }
 
-bool IsErrorCode(const std::u16string& Text) {
-  return Text == u"9001" || Text == u"9002" || Text == u"9004" || Text == u"9005" || Text == u"9999";
-}
+bool IsErrorCode(const std::u16string& Text) { return Text == u"9004" || Text == u"9005" || Text == u"9999"; }
 
 }  // namespace
 
@@ -68,8 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     for (size_t i = 0; answer[i]; ++i) text += static_cast<char16_t>(answer[i]);
     // A path that names an existing .pdf file passes the checks.
     quorvane::fuzz::Check(text != u"9001" && text != u"9002");
+    // A date is empty or of 23 characters, of which the caller sees those
+    // before a NUL the value may hold.
     if ((query == GetPDFCreDateTime || query == GetPDFModDateTime) && !IsErrorCode(text))
-      quorvane::fuzz::Check(text.empty() || text.size() == 23);
+      quorvane::fuzz::Check(text.empty() || (text.size() <= 23 && text.starts_with(u"D:")));
     struct stat st;
     quorvane::fuzz::Check(stat(name.c_str(), &st) == 0 && (st.st_mode & 07777) == mode);
     quorvane::fuzz::Check(st.st_size == before.st_size && st.st_mtim.tv_sec == before.st_mtim.tv_sec &&

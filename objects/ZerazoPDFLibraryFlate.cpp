@@ -308,7 +308,6 @@ Byte PaethPredictor(Byte A, Byte B, Byte C) {
 }
 
 AnsiString UndoFlatePredictor(std::string_view Data, const TPDFFlateParms& Parms, int64_t MaxOutput) {
-  const AnsiString d = InflateString(Data, MaxOutput);
   const bool png = Parms.Predictor >= 10;
   if (Parms.Colors < 0 || Parms.BitsPerComponent < 0 || Parms.Columns < 0)
     throw EFlatePredictorError("Invalid predictor parameters");
@@ -321,17 +320,19 @@ AnsiString UndoFlatePredictor(std::string_view Data, const TPDFFlateParms& Parms
     if (png) return {};
     throw EFlatePredictorError("Invalid predictor row length");
   }
+  const auto L = static_cast<size_t>(rowLen);
+  const size_t stride = L + (png ? 1 : 0);
+  // Rows are whole: only the rows that fit in MaxOutput are inflated and
+  // kept, with their PNG tag bytes.
+  const size_t maxRows = static_cast<size_t>(std::max<int64_t>(MaxOutput, 0)) / L;
+  if (maxRows == 0) return {};
+  const AnsiString d = InflateString(Data, static_cast<int64_t>(std::min<uint64_t>(uint64_t{maxRows} * stride, INT64_MAX)));
   const size_t n = d.size();
   if (n == 0) return {};
 
   int64_t bpp = std::max<int64_t>(colorBits / 8, 1);
   if (png && Parms.BitsPerComponent == 4 && Parms.Colors == 3) bpp = 2;
-  const auto L = static_cast<size_t>(rowLen);
-  const size_t stride = L + (png ? 1 : 0);
-  // Rows are whole: when the padded last row would pass MaxOutput, only the
-  // rows that fit are kept.
-  const size_t rows = std::min((n + stride - 1) / stride, static_cast<size_t>(std::max<int64_t>(MaxOutput, 0)) / L);
-  if (rows == 0) return {};
+  const size_t rows = (n + stride - 1) / stride;
 
   AnsiString result;
   GrowLargeString(result, rows * L);

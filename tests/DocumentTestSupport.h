@@ -11,6 +11,7 @@ namespace quorvane::testing {
 class TTestDocument : public TPDFDocument {
 public:
   using TPDFDocument::AddIndObj;
+  using TPDFDocument::FBudget;
   using TPDFDocument::BuildObjectIndex;
   using TPDFDocument::BuildObjectList;
   using TPDFDocument::FIndObjIndex;

@@ -20,9 +20,11 @@
 #include "library/QuorvaneLoader.h"
 #include "library/QuorvaneProbe.h"
 #include "objects/ZerazoPDFLibraryUnicode.h"
+#include "tests/SweepCases.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 #endif
 
@@ -129,6 +131,25 @@ constexpr uint32_t kModeDuringCall = 0644;  // only the owner's write bit is add
 void MakeReadOnly(const fs::path& P) { chmod(P.c_str(), 0444); }
 void MakeWritable(const fs::path& P) { chmod(P.c_str(), 0644); }
 #endif
+
+#ifdef _WIN32
+constexpr std::u16string_view kSeparator = u"\\";
+#else
+constexpr std::u16string_view kSeparator = u"/";
+#endif
+
+// A few damaged variants of every fixture (tests/SweepCases.h): PerFixture
+// of each, Slow of those whose password test is slow.
+std::vector<quorvane::testing::TSweepCase> DamagedFixtures(size_t PerFixture, size_t Slow) {
+  namespace sweep = quorvane::testing;
+  std::vector<sweep::TSweepCase> All;
+  for (const std::string& Fixture : sweep::SweepFixtures()) {
+    const auto Cases = sweep::SweepSample(sweep::SweepCases(Fixture, sweep::ReadFixture(QV_TEST_DATA, Fixture)),
+                                          sweep::SlowPasswordTest(Fixture) ? Slow : PerFixture);
+    All.insert(All.end(), Cases.begin(), Cases.end());
+  }
+  return All;
+}
 
 // Content that no engine loads: a call on it reaches the load and gets "9004".
 constexpr std::string_view kNotAPdf = "plain text, no PDF here\n";
@@ -271,6 +292,83 @@ TEST_F(ExportsTest, ThreadsCallingAtOnceGetWhatSerialCallsGet) {
   EXPECT_EQ(StateOf(File("ro2.pdf")).Mode, kModeReadOnly);
 }
 
+TEST_F(ExportsTest, PathsOfEveryKindGetTheirAnswers) {
+  // Wildcards are matched by the existence test and then name no file to
+  // open; control characters and wildcards in a folder's name find nothing;
+  // the system may take a trailing dot or blank off a name (Windows does).
+  const QString Dir = QPath(FDir) + Q(kSeparator);
+#ifdef _WIN32
+  const char* kTrailing = "9004";
+#else
+  const char* kTrailing = "9001";
+#endif
+  struct TRow {
+    const char* What;
+    QString Path;
+    const char* Untrimmed;  // GetPDFTitle and GetPDFSubject
+    const char* Trimmed;    // the seven others
+  };
+  const TRow Rows[] = {
+      {"a star", Dir + Q(u"x*.pdf"), "9004", "9004"},
+      {"a question mark", Dir + Q(u"?.pdf"), "9004", "9004"},
+      {"a star that matches nothing", Dir + Q(u"zz*.pdf"), "9001", "9001"},
+      {"a star in a folder's name", QPath(FDir) + Q(u"*") + Q(kSeparator) + Q(u"x.pdf"), "9001", "9001"},
+      {"a control character", Dir + Q(u"x\x01.pdf"), "9001", "9001"},
+      {"a trailing dot", Dir + Q(u"x.pdf."), kTrailing, kTrailing},
+      {"a trailing blank", Dir + Q(u"x.pdf "), kTrailing, "9004"},
+      {"32,000 characters", Dir + QString(32000, u'a') + Q(u".pdf"), "9001", "9001"},
+  };
+  for (const TRow& Row : Rows)
+    for (size_t E = 0; E < kExportCount; ++E)
+      EXPECT_EQ(Call(Library(), E, Row.Path), Trims(E) ? Row.Trimmed : Row.Untrimmed) << Row.What << ", "
+                                                                                     << kQuorvaneExports[E];
+#ifndef _WIN32
+  // A link is followed to its target, a dangling one names nothing; a FIFO
+  // and a device open without waiting and are no files to load.
+  const std::string Sample = Call(Library(), eTitle, Path("sample.pdf"));
+  ASSERT_EQ(symlink((FDir / "sample.pdf").c_str(), (FDir / "link.pdf").c_str()), 0);
+  ASSERT_EQ(symlink((FDir / "gone.pdf").c_str(), (FDir / "dangling.pdf").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/zero", (FDir / "zero.pdf").c_str()), 0);
+  ASSERT_EQ(mkfifo((FDir / "fifo.pdf").c_str(), 0444), 0);
+  const TFileState Target = StateOf(File("sample.pdf"));
+  const uint32_t FifoMode = ModeOf(File("fifo.pdf"));
+  EXPECT_EQ(Call(Library(), eTitle, Path("link.pdf")), Sample);
+  for (size_t E = 0; E < kExportCount; ++E) {
+    EXPECT_EQ(Call(Library(), E, Path("dangling.pdf")), "9001") << kQuorvaneExports[E];
+    EXPECT_EQ(Call(Library(), E, Path("zero.pdf")), "9004") << kQuorvaneExports[E];
+    EXPECT_EQ(Call(Library(), E, Path("fifo.pdf")), "9004") << kQuorvaneExports[E];
+    EXPECT_EQ(Call(Library(), E, Q(u"/dev/null")), "9002") << kQuorvaneExports[E];
+  }
+  EXPECT_EQ(StateOf(File("sample.pdf")), Target);
+  EXPECT_EQ(ModeOf(File("fifo.pdf")), FifoMode);
+#endif
+}
+
+TEST_F(ExportsTest, ThreadsOverDamagedFilesGetWhatSerialCallsGet) {
+  std::vector<QString> Paths;
+  for (const auto& C : DamagedFixtures(2, 1)) {
+    const std::string Name = "threads" + std::to_string(Paths.size()) + ".pdf";
+    Write(Name, C.Image);
+    Paths.push_back(Path(Name));
+  }
+  std::vector<std::string> Serial;
+  for (const QString& P : Paths)
+    for (size_t E = 0; E < kExportCount; ++E) Serial.push_back(Call(Library(), E, P));
+  constexpr int kThreads = 8;
+  std::atomic<int> Mismatches{0};
+  std::vector<std::thread> Threads;
+  for (int T = 0; T < kThreads; ++T) {
+    Threads.emplace_back([&, T] {
+      for (size_t I = 0; I < Serial.size(); ++I) {
+        const size_t K = (I * 7 + static_cast<size_t>(T) * 13) % Serial.size();
+        if (Call(Library(), K % kExportCount, Paths[K / kExportCount]) != Serial[K]) ++Mismatches;
+      }
+    });
+  }
+  for (auto& Th : Threads) Th.join();
+  EXPECT_EQ(Mismatches.load(), 0);
+}
+
 #ifdef _WIN32
 TEST_F(ExportsTest, WindowsOrdinalsAndVersion) {
   HMODULE M = GetModuleHandleW(kLibraryFile.c_str());
@@ -391,6 +489,29 @@ TEST_F(ProbeTest, AnExceptionGivesTheUnexpectedTextAndRestores) {
       EXPECT_EQ(StateOf(ReadOnly), Before);
     }
   }
+}
+
+TEST_F(ProbeTest, DamagedFilesAreLeftAsTheyWere) {
+  // The nine calls through the library, and a call that raises, leave each
+  // file's bytes, size, time and mode as they were.
+  size_t Count = 0;
+  for (const auto& C : DamagedFixtures(6, 2)) {
+    const std::string Name = "sweep" + std::to_string(Count) + ".pdf";
+    Write(Name, C.Image);
+    if (Count++ % 2) MakeReadOnly(File(Name));
+    const TFileState Before = StateOf(File(Name));
+    const QString P = Path(Name);
+    SetProbe([](const QuorvaneChar*, const QuorvaneChar**) { return kProbeGoOn; });
+    for (size_t E = 0; E < kExportCount; ++E) {
+      const std::string Answer = ExportsTest::Call(Library(), E, P);
+      EXPECT_TRUE(Answer != "9001" && Answer != "9002" && Answer != "9999") << C.Name << ": " << Answer;
+      EXPECT_EQ(StateOf(File(Name)), Before) << C.Name << ", " << kQuorvaneExports[E];
+    }
+    SetProbe([](const QuorvaneChar*, const QuorvaneChar**) { return kProbeRaiseError; });
+    EXPECT_EQ(Call(eAuthor, P), "9999") << C.Name;
+    EXPECT_EQ(StateOf(File(Name)), Before) << C.Name;
+  }
+  EXPECT_GT(Count, 100u);
 }
 
 TEST_F(ProbeTest, ValuesAndTheirLifetime) {

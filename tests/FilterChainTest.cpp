@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -202,6 +204,86 @@ TEST_F(FilterChain, EachFilterProducesWhatThoseBeforeItLeftOfTheBound) {
   ASSERT_EQ(stopped.size(), kMaxFilterChainOutputSize - four);
   EXPECT_TRUE(AllBytesAre(stopped, '\x81'));
   EXPECT_EQ(Decoded("<< /Filter [/RL /RL /RL /RL /ASCIIHexDecode] >>", data), "");
+}
+
+TEST_F(FilterChain, DecodersStopAtTheCallersBound) {
+  // Each filter gives the first bytes of its whole output; the PNG rows of the
+  // predictor stay whole.
+  const std::string text = "The quick brown fox jumps over the lazy dog";
+  struct Case {
+    const char* Dict;
+    std::string Data;
+    std::string Whole;
+    size_t Bound;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {"<< /Filter /FlateDecode >>", DeflateString(text), text, 9, text.substr(0, 9)},
+      {"<< /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 5 >> >>", DeflateString(kPngRows5), kRows5, 9,
+       kRows5.substr(0, 5)},
+      {"<< /Filter /LZWDecode >>", LiteralCodes(text), text, 9, text.substr(0, 9)},
+      {"<< /Filter /ASCII85Decode >>", EncodeASCII85(text), text, 9, text.substr(0, 9)},
+      {"<< /Filter /ASCIIHexDecode >>", ToHex(text), text, 9, text.substr(0, 9)},
+      {"<< /Filter /RunLengthDecode >>", Bytes({0x81, 'r', 0x80}), std::string(128, 'r'), 9, std::string(9, 'r')},
+  };
+  for (const Case& c : cases) {
+    TPDFStream* stream = Stream(c.Dict, c.Data);
+    ASSERT_EQ(stream->GetDecodedStream(), c.Whole) << c.Dict;
+    EXPECT_EQ(stream->GetDecodedStreamWithLookup(TPDFFindObjectEvent(), c.Whole.size()), c.Whole) << c.Dict;
+    EXPECT_EQ(stream->GetDecodedStreamWithLookup(TPDFFindObjectEvent(), c.Bound), c.Expected) << c.Dict;
+  }
+}
+
+TEST_F(FilterChain, AChainTakesHalfOfWhatTheBudgetLeaves) {
+  TPDFReadBudget budget;
+  budget.Decoded = 1000;
+  S.SetBudget(&budget);
+  // Ten runs of 128 bytes, 1280 in all.
+  std::string runs;
+  for (int i = 0; i < 10; ++i) runs += Bytes({0x81, 'x'});
+  TPDFStream* stream = Stream("<< /Filter [/RL /ASCIIHexDecode] >>", runs);
+  EXPECT_EQ(stream->GetDecodedStream(), std::string(500, 'x'));  // nothing left for the hex filter
+  EXPECT_EQ(budget.Decoded, 500);
+  EXPECT_EQ(Decoded("<< /Filter /RL >>", runs), std::string(250, 'x'));
+  EXPECT_EQ(budget.Decoded, 250);
+  // With one byte left no filter runs: the stored bytes come out, uncharged.
+  budget.Decoded = 1;
+  EXPECT_EQ(stream->GetDecodedStream(), runs);
+  EXPECT_EQ(budget.Decoded, 1);
+  // Two bytes leave room for one.
+  budget.Decoded = 2;
+  EXPECT_EQ(stream->GetDecodedStream(), "x");
+  EXPECT_EQ(budget.Decoded, 1);
+  // Bytes that no filter decodes are not charged.
+  EXPECT_EQ(Decoded("<< /Filter /Foo >>", "abc"), "abc");
+  EXPECT_EQ(budget.Decoded, 1);
+}
+
+TEST(FilterChainRegression, RunLengthFiltersThroughAReferenceEndAtTheBound) {
+  // A filter array reached through a reference repeats RunLengthDecode
+  // between ASCII85 filters; each pass expands its input up to 64 times. The
+  // input is in the form of fuzz/FilterChainFuzzer.cpp: dictionary text,
+  // "stream", the stored bytes; references name objects by registration.
+  std::ifstream in(std::string(QV_TEST_DATA) + "/hostile/runlength-chain-by-reference.bin", std::ios::binary);
+  const std::string input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(input.size(), 411u);
+  const size_t split = input.find("stream");
+  TPDFStructure s;
+  s.SetOnIndObjLookup([&s](TObject*, Integer ObjNum, Integer, TPDFObject*& Obj) {
+    if (ObjNum >= 0 && ObjNum < s.ObjectCount()) Obj = s.GetObject(ObjNum);
+  });
+  auto* dict = dynamic_cast<TPDFDictionary*>(s.Decode(input.substr(0, split)));
+  ASSERT_NE(dict, nullptr);
+  TPDFStream* stream = s.NewStreamWithDict(input.substr(split + 6), dict);
+  const std::string whole = stream->GetDecodedStream();
+  EXPECT_GT(whole.size(), size_t{1} << 20);
+  EXPECT_LE(whole.size(), kMaxFilterChainOutputSize);
+  // Under a budget the chain takes at most half of it.
+  TPDFReadBudget budget;
+  budget.Decoded = int64_t{8} << 20;
+  s.SetBudget(&budget);
+  EXPECT_LE(stream->GetDecodedStream().size(), size_t{4} << 20);
+  EXPECT_GE(budget.Decoded, int64_t{4} << 20);
 }
 
 TEST_F(FilterChain, PredictorErrorsReachTheCaller) {

@@ -391,6 +391,59 @@ TEST(Parser, NestingBound) {
   }
 }
 
+TEST(Parser, ReadsNothingOnceTheBudgetIsSpent) {
+  // Each object is charged before the next is read: with room for four, the
+  // array and three numbers are read and the fourth number ends it; one byte
+  // more lets the fourth in. Then the bytes read are charged.
+  const std::string text = "[1 2 3 4 5]";
+  const struct {
+    int64_t Objects;
+    std::string Expected;
+    int32_t Length;
+  } cases[] = {
+      {4 * kObjectCharge, "[1 2 3]", 7},
+      {4 * kObjectCharge + 1, "[1 2 3 4]", 9},
+      {kObjectCharge + 1, "[1]", 3},
+      {1, "[]", 1},
+  };
+  for (const auto& c : cases) {
+    TPDFStructure s;
+    TPDFReadBudget budget;
+    budget.Objects = c.Objects;
+    s.SetBudget(&budget);
+    int32_t length = 0;
+    TPDFObject* obj = s.DecodeWithLength(text, length, 1);
+    EXPECT_EQ(Describe(obj), c.Expected) << c.Objects;
+    EXPECT_EQ(length, c.Length) << c.Objects;
+    EXPECT_EQ(budget.Objects, c.Objects - s.ObjectCount() * kObjectCharge - c.Length) << c.Objects;
+    EXPECT_EQ(budget.Decoded, TPDFReadBudget::kUnbounded);
+  }
+  // Spent: a null object, charged as any other.
+  TPDFStructure s;
+  TPDFReadBudget budget;
+  budget.Objects = 0;
+  s.SetBudget(&budget);
+  int32_t length = -1;
+  EXPECT_EQ(Describe(s.DecodeWithLength(" 7", length, 1)), "null");
+  EXPECT_EQ(length, 1);
+  EXPECT_EQ(budget.Objects, -kObjectCharge - 1);
+}
+
+TEST(Parser, UnendedStringsChargeTheBytesScanned) {
+  // A string without its closing parenthesis is looked for to the end of the
+  // text and not read; the scan is charged, so that objects that start one
+  // after another in such a text cannot cost its square.
+  const std::string text = "(" + std::string(1000, 'a');
+  TPDFStructure s;
+  TPDFReadBudget budget;
+  budget.Objects = 100000;
+  s.SetBudget(&budget);
+  int32_t length = -1;
+  EXPECT_EQ(Describe(s.DecodeWithLength(text, length, 1)), "null");
+  EXPECT_EQ(length, 0);
+  EXPECT_EQ(budget.Objects, 100000 - 1000 - kObjectCharge);
+}
+
 TEST(Parser, DecodeString) {
   const struct {
     std::string Source, Expected;

@@ -735,6 +735,30 @@ TEST(XRefReader, ReadBudget) {
   EXPECT_EQ(Got.Log, (Events{Read(X), Read(-X)}));
 }
 
+TEST(XRefReader, DecodedBytesAreChargedToTheBudget) {
+  // 100,000 entries of 4 bytes inflate to 400,000 bytes from a few hundred.
+  // A stream may decode half of what the budget has left: with 1 MiB the
+  // whole table, with 600 KB about 300,000 bytes of it.
+  std::string Rows;
+  for (int I = 0; I < 100000; ++I) Rows += Be(1, 1) + Be(9, 2) + Be(0, 1);
+  const StreamFile S = XRefStreamFile("/W [1 2 1] /Filter /FlateDecode", Deflate(Rows), 100000);
+  auto Reported = [&S](Int64 Base) {
+    TXRefLimits Limits;
+    Limits.ReadBudgetBase = Base;
+    Limits.ReadBudgetPerByte = 0;
+    TStringViewStream Stream(S.Image);
+    TPDFXRefReader Reader(Stream, Limits);
+    Int64 Entries = 0;
+    Reader.SetOnXRefItem([&Entries](Integer, Int64, Integer, char) { ++Entries; });
+    Reader.ReadXRef(S.Start);
+    return Entries;
+  };
+  EXPECT_EQ(Reported(Int64{1} << 20), 100000);
+  const Int64 Cut = Reported(600000);
+  EXPECT_LT(Cut, 300000 / 4);
+  EXPECT_GT(Cut, 290000 / 4);
+}
+
 TEST(XRefReader, RereadingTheSameTableIsBounded) {
   // One large table behind a long run of NUL bytes, and a tree of small
   // sections whose /XRefStm and /Prev lead to thousands of distinct starts

@@ -13,6 +13,7 @@ qv_unit(NAME qv_document SOURCES
   DEPS qv_ciphers qv_xref qv_filters qv_structure qv_lists qv_extra qv_files qv_unicode qv_digest qv_platform)
 qv_tests(NAME document SUBSYSTEM document
   SOURCES tests/DocumentIndexTest.cpp tests/IndObjTest.cpp tests/WrittenFilesTest.cpp tests/DocumentLoadTest.cpp
+    tests/ReadBudgetTest.cpp
   DEPS qv_document)
 qv_bench(NAME document GBENCH SOURCES bench/DocumentBench.cpp DEPS qv_document)
 qv_tests(NAME pagetree SUBSYSTEM document SOURCES tests/PageTreeTest.cpp DEPS qv_document ZLIB::ZLIB)

@@ -1,0 +1,241 @@
+// The read budget of a load: what a document keeps past it, at the bound of
+// each of its charges (cross-reference entries, copied stream data, object
+// stream indexes, blank pages, content streams) and the Info value bound.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "document/ZerazoPDFLibraryDocument.h"
+#include "document/ZerazoPDFLibraryPageTree.h"
+#include "objects/ZerazoPDFLibraryFlate.h"
+#include "tests/DocumentTestSupport.h"
+#include "tests/PdfBuilder.h"
+
+namespace quorvane {
+namespace {
+
+using testing::TPdfBuilder;
+using testing::TTestDocument;
+
+// Objects 1 to 5, small dictionaries, in a classic table.
+std::string FiveObjects(bool DamagedTable) {
+  TPdfBuilder b;
+  b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Object(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+  for (int n = 3; n <= 5; ++n) b.Object(n, "<< /N " + std::to_string(n) + " >>");
+  std::string file = b.Finish("/Root 1 0 R");
+  if (DamagedTable) file.replace(file.rfind("xref"), 4, "junk");
+  return file;
+}
+
+TEST(ReadBudget, EntriesPastItAreNotKept) {
+  // The table is read in order; an entry is kept while something is left.
+  // The reader reports kXRefEntriesPerKept entries for each the budget can
+  // keep: with nothing left it fails at once, and the repair scan keeps
+  // nothing either.
+  const struct {
+    bool Damaged;
+    int64_t Objects;
+    Integer Kept;
+    bool Repaired;
+  } cases[] = {
+      {false, 3 * kXRefEntryCharge, 3, false},
+      {false, 2 * kXRefEntryCharge + 1, 3, false},
+      {false, 0, 0, true},
+      // The repair scan keeps the headers the budget holds whole, in file order.
+      {true, 3 * kXRefEntryCharge, 3, true},
+      {true, 3 * kXRefEntryCharge - 1, 2, true},
+  };
+  for (const auto& c : cases) {
+    TTestDocument doc;
+    doc.FBudget.Objects = c.Objects;
+    doc.Import(FiveObjects(c.Damaged));
+    EXPECT_EQ(doc.Repaired(), c.Repaired) << c.Objects;
+    EXPECT_EQ(doc.ObjCount(), c.Kept) << c.Objects;
+    for (Integer n = 1; n <= 5; ++n) EXPECT_EQ(doc.FindObj(n, 0) != nullptr, n <= c.Kept) << c.Objects << " " << n;
+  }
+}
+
+TEST(ReadBudget, TheReaderStopsAtFourEntriesForEachItCanKeep) {
+  // A table of five entries (and the free one of object 0) with room for one
+  // kept: four are reported, the section fails there and the repair scan
+  // takes over, with nothing left: the entry the read kept was charged.
+  TTestDocument doc;
+  doc.FBudget.Objects = kXRefEntryCharge;
+  doc.Import(FiveObjects(false));
+  EXPECT_TRUE(doc.Repaired());
+  EXPECT_EQ(doc.ObjCount(), 0);
+  // With room for two, eight may be reported: the table is read whole.
+  TTestDocument two;
+  two.FBudget.Objects = 2 * kXRefEntryCharge;
+  two.Import(FiveObjects(false));
+  EXPECT_FALSE(two.Repaired());
+  EXPECT_EQ(two.ObjCount(), 2);
+}
+
+// What reading object Num costs the Objects account of a document with an
+// unbounded budget.
+int64_t CostOfReading(const std::string& File, Integer Num) {
+  TTestDocument doc;
+  doc.Import(File);
+  const int64_t before = doc.FBudget.Objects;
+  doc.FindObj(Num, 0)->Obj();
+  return before - doc.FBudget.Objects;
+}
+
+TEST(ReadBudget, StreamDataPastItIsCut) {
+  const std::string data(100, 'd');
+  TPdfBuilder b;
+  b.Object(1, "<< /Type /Catalog >>");
+  b.Stream(2, "/Kind /Test", data);
+  const std::string file = b.Finish("/Root 1 0 R");
+  // The dictionary is parsed, the data copied, then the stream is made: its
+  // dictionary, the /Length its data set, and the /Length of the reader.
+  const int64_t parse = CostOfReading(file, 2) - 100 - 4 * kObjectCharge;
+  for (int64_t left : {40, 100, 1}) {
+    TTestDocument doc;
+    doc.Import(file);
+    doc.FBudget.Objects = parse + left;
+    const auto* stream = dynamic_cast<TPDFStream*>(doc.FindObj(2, 0)->Obj());
+    ASSERT_NE(stream, nullptr) << left;
+    EXPECT_EQ(stream->Stream(), data.substr(0, static_cast<size_t>(left)));
+    EXPECT_EQ(stream->Dictionary()->IntValue("Length", -1), left);
+  }
+}
+
+TEST(ReadBudget, AnObjectStreamIndexPastItIsNotRead) {
+  // 1000 objects in one stream: its index has 2000 numbers, 16,000 bytes of
+  // budget. Object 10 is the first.
+  std::string index, body;
+  for (int n = 0; n < 1000; ++n) {
+    index += std::to_string(10 + n) + " " + std::to_string(body.size()) + " ";
+    body += "<< /N " + std::to_string(n) + " >>\n";
+  }
+  TPdfBuilder b;
+  b.Object(1, "<< /Type /Catalog >>");
+  b.Stream(2, "/Type /ObjStm /N 1000 /First " + std::to_string(index.size()) + " /Filter /FlateDecode",
+           DeflateString(index + body));
+  const std::string file = b.FinishXRefStream(
+      3, {{1, 1, b.Offset(1), 0}, {2, 1, b.Offset(2), 0}, {10, 2, 2, 0}}, "/Root 1 0 R");
+  // Without the index's charge, the budget runs out while the index is read.
+  const int64_t whole = CostOfReading(file, 10);
+  for (const auto& [budget, expected] : {std::pair<int64_t, std::string>{whole, "<< /N 0 >>"},
+                                         {whole - 2000 * 8, "null"}}) {
+    TTestDocument doc;
+    doc.Import(file);
+    doc.FBudget.Objects = budget;
+    EXPECT_EQ(testing::ObjText(doc, 10), expected) << budget;
+  }
+}
+
+// A structure whose references resolve to objects parsed beforehand, and
+// whose new indirect objects are numbered from 100: a page tree over it
+// charges only the objects the tree makes.
+class PageTreeBudget : public ::testing::Test {
+protected:
+  PageTreeBudget() {
+    S.SetOnIndObjLookup([this](TObject*, Integer ObjNum, Integer, TPDFObject*& Obj) {
+      auto it = Objects.find(ObjNum);
+      if (it != Objects.end()) Obj = it->second;
+    });
+    S.SetOnNewIndObj([this](TObject*, Integer& ObjNum, Integer& GenNum, TPDFObject* Obj) {
+      ObjNum = Next++;
+      GenNum = 0;
+      Obj->Own(ObjNum, 0);
+      Objects[ObjNum] = Obj;
+    });
+    // Registered first, so that the drawing layer's /LC value is found.
+    S.NewName("vUVI");
+  }
+  TPDFDictionary* Define(Integer ObjNum, const std::string& Text) {
+    TPDFObject* obj = S.Decode(Text);
+    obj->Own(ObjNum, 0);
+    Objects[ObjNum] = obj;
+    return dynamic_cast<TPDFDictionary*>(obj);
+  }
+  std::string KidsOf(TPDFDictionary* Pages) { return Pages->FindValueByKeyName("Kids", false)->Output(); }
+
+  TPDFStructure S;
+  TPDFReadBudget Budget;
+  std::map<Integer, TPDFObject*> Objects;
+  Integer Next = 100;
+};
+
+TEST_F(PageTreeBudget, BlankPagesEndWithIt) {
+  // Two kids refer to nothing: the first gets a blank page while anything is
+  // left, the second only if something is left after it.
+  for (const auto& [left, kids] : {std::pair<int64_t, std::string>{1, "[ 100 0 R 9 0 R 5 0 R ]"},
+                                   {0, "[ 9 0 R 9 0 R 5 0 R ]"}}) {
+    TPDFDictionary* pages = Define(2, "<< /Type /Pages /Count 1 /Kids [9 0 R 9 0 R 5 0 R] >>");
+    Define(5, "<< /Type /Page /Contents [] >>");
+    Next = 100;
+    Budget.Objects = left;
+    S.SetBudget(&Budget);
+    TPDFPageTree tree(pages, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(tree.ThisPage(), Objects[5]) << left;
+    EXPECT_EQ(testing::Compact(KidsOf(pages)), kids) << left;
+    S.SetBudget(nullptr);
+  }
+}
+
+TEST_F(PageTreeBudget, ContentItemsPastItGetNoStream) {
+  // The new drawing layer (its stream, dictionary, /Length, /LC key and
+  // reference) comes first, then each item that is no stream gets an empty
+  // one (four objects) while anything is left.
+  const int64_t layer = 5 * kObjectCharge;
+  struct Case {
+    int64_t Left;
+    std::string Contents;
+    size_t Streams;
+  } cases[] = {
+      {layer + 1, "[ 101 0 R 2 3 6 0 R 100 0 R ]", 3},
+      {layer, "[ 1 2 3 6 0 R 100 0 R ]", 2},
+      {layer + 4 * kObjectCharge + 1, "[ 101 0 R 102 0 R 3 6 0 R 100 0 R ]", 4},
+  };
+  for (const Case& c : cases) {
+    Objects.clear();
+    Objects[6] = S.NewStream(AnsiString(), false);
+    TPDFDictionary* page = Define(5, "<< /Type /Page /Contents [1 2 3 6 0 R] >>");
+    TPDFDictionary* pages = Define(2, "<< /Type /Pages /Count 1 /Kids [5 0 R] >>");
+    Next = 100;
+    Budget.Objects = c.Left;
+    S.SetBudget(&Budget);
+    TPDFPageTree tree(pages, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(tree.ThisPage(), page);
+    EXPECT_EQ(testing::Compact(page->FindValueByKeyName("Contents", false)->Output()), c.Contents) << c.Left;
+    EXPECT_EQ(tree.PageContent().size(), c.Streams) << c.Left;
+    EXPECT_EQ(tree.PageContent().back(), Objects[100]) << c.Left;
+    S.SetBudget(nullptr);
+  }
+}
+
+TEST(InfoStreams, DecodeToTheBound) {
+  // An Info value given as a stream, stored or deflated.
+  const std::string big(kMaxInfoStreamSize + 1, 'A');
+  struct Case {
+    const char* Name;
+    std::string Entries;
+    std::string Data;
+    size_t Length;
+  } cases[] = {
+      {"at the bound", "", big.substr(1), kMaxInfoStreamSize},
+      {"one byte more", "", big, kMaxInfoStreamSize},
+      {"deflated to a small part", "/Filter /FlateDecode", DeflateString(big + big + big), kMaxInfoStreamSize},
+  };
+  for (const Case& c : cases) {
+    TPdfBuilder b;
+    b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.Object(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+    b.Object(3, "<< /Title 4 0 R >>");
+    b.Stream(4, c.Entries, c.Data);
+    TPDFDocument doc;
+    ASSERT_EQ(doc.LoadFromString(b.Finish("/Root 1 0 R /Info 3 0 R"), u""), lrOkay) << c.Name;
+    const WideString title = doc.GetInfo("Title");
+    EXPECT_EQ(title.size(), c.Length) << c.Name;
+    EXPECT_EQ(title.find_first_not_of(u'A'), WideString::npos) << c.Name;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
