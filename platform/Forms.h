@@ -219,7 +219,8 @@ protected:
       Control->TabOrder = Row.TabOrder;
       Control->Font = Row.Font;
       if (auto* Label = dynamic_cast<TLabel*>(Control)) Label->Options = Row.LabelOptions;
-      if (Row.OnClick) Control->OnClick = [&Self, Handler = Row.OnClick](TObject* Sender) { (Self.*Handler)(Sender); };
+      if (Row.OnClick)
+        Control->OnClick = [&Self, Handler = Row.OnClick](TObject* Sender) { (Self.*Handler)(Sender); };
     }
   }
 

@@ -37,7 +37,7 @@ window_wait=60
 copy_wait=10
 sentinel="-- nothing copied --"
 
-scratch=$(mktemp -d)
+scratch=$(mktemp -d -t tarnwick.XXXXXX)
 xvfb_pid=""
 program_pid=""
 cleanup() {
@@ -99,22 +99,26 @@ copy_focused() {
   keys ctrl+a ctrl+c
   local got=""
   for _ in $(seq $((copy_wait * 10))); do
-    got=$(xclip -o -selection clipboard 2>/dev/null || true)
+    got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
     [ "$got" != "$sentinel" ] && break
     sleep 0.1
   done
   printf '%s' "$got"
 }
 
-focus_main() { xdotool windowfocus --sync "$main" 2>/dev/null || true; sleep 0.2; }
+focus_main() { timeout 10 xdotool windowfocus --sync "$main" 2>/dev/null || true; sleep 0.2; }
 
 # Presses the focused "load a file ..." button, then in the dialog either
 # Escape or TEXT followed by Return.
 use_dialog() {  # "cancel" | TEXT
   keys space
   local dialog
-  dialog=$(wait_window '^Open$') || { echo "FAIL - the file dialog did not appear"; failed=$((failed + 1)); return; }
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  if ! dialog=$(wait_window '^Open$'); then
+    echo "FAIL - the file dialog did not appear"
+    failed=$((failed + 1))
+    return
+  fi
+  timeout 10 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   sleep 0.5
   if [ "$1" == cancel ]; then
     keys Escape
@@ -128,12 +132,20 @@ use_dialog() {  # "cancel" | TEXT
   focus_main
 }
 
+# Paths as the program's platform writes them; Wine shows / as drive Z:.
+native() {
+  if [ "$platform" == windows ]; then echo "Z:$(tr / '\\' <<<"$1")"; else echo "$1"; fi
+}
+# Typed paths are full ones: the Windows file dialog moves the current folder.
+cp "$fixture" "$scratch/harbour.pdf"
+typed=$(native "$scratch/harbour.pdf")
+chosen=$(native "$PWD/$fixture")
+
 start=$(date +%s.%N)
 case "$platform" in
   linux)
     "$build/Tarnwick" >"$scratch/program.log" 2>&1 &
     program_pid=$!
-    chosen="$PWD/$fixture"
     ;;
   windows)
     wine64=${WINE64:-/usr/lib/wine/wine64}
@@ -151,16 +163,21 @@ case "$platform" in
     alone=$?
     set -e
     refused=running
-    if [ "$alone" -ne 0 ] && grep -q 'Library Quorvane.dll .*not found' "$scratch/alone.log"; then refused=refused; fi
+    if [ "$alone" -ne 0 ] && grep -q 'Library Quorvane.dll .*not found' "$scratch/alone.log"; then
+      refused=refused
+    fi
     check "without Quorvane.dll the program does not start" refused "$refused"
     "$wine64" "$build/Tarnwick.exe" </dev/null >"$scratch/program.log" 2>&1 &
     program_pid=$!
-    chosen="Z:$(tr / '\\' <<<"$PWD/$fixture")"
     ;;
   *) echo "unknown platform $platform" >&2; exit 2 ;;
 esac
 
-main=$(wait_window "^$caption\$") || { echo "FAIL - no window captioned '$caption'"; cat "$scratch/program.log"; exit 1; }
+if ! main=$(wait_window "^$caption\$"); then
+  echo "FAIL - no window captioned '$caption'"
+  cat "$scratch/program.log"
+  exit 1
+fi
 shown=$(date +%s.%N)
 check "caption" "$caption" "$(xdotool getwindowname "$main")"
 eval "$(xdotool getwindowgeometry --shell "$main")"
@@ -175,11 +192,11 @@ keys Tab Tab space Tab
 check "empty path: title shows 9001" "9001" "$(copy_focused)"
 
 keys shift+Tab shift+Tab shift+Tab
-xdotool type --delay 15 "$fixture"
+xdotool type --delay 15 "$typed"
 keys Tab
 use_dialog cancel
 keys shift+Tab
-check "cancelled dialog leaves the path box unchanged" "$fixture" "$(copy_focused)"
+check "cancelled dialog leaves the path box unchanged" "$typed" "$(copy_focused)"
 
 # Every value button in tab order: press it, go back to the answer box
 # (tab order 3), read it, come back.
@@ -194,7 +211,7 @@ for t in $(seq 4 11); do
   keys "${forth[@]}"
 done
 keys Tab
-check "after the last button Tab comes back to the path box" "$fixture" "$(copy_focused)"
+check "after the last button Tab comes back to the path box" "$typed" "$(copy_focused)"
 
 keys Tab
 use_dialog "$chosen"
@@ -202,9 +219,9 @@ keys shift+Tab
 check "a confirmed file puts its full path in the path box" "$chosen" "$(copy_focused)"
 keys Tab Tab space Tab
 check "title of the chosen file" "${answers[2]}" "$(copy_focused)"
-# For the picture: the short path again, typed over the selected one.
+# For the picture: the first path again, typed over the selected one.
 keys shift+Tab shift+Tab shift+Tab
-xdotool type --delay 15 "$fixture"
+xdotool type --delay 15 "$typed"
 keys Tab Tab space
 done_at=$(date +%s.%N)
 

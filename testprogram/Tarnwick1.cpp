@@ -51,7 +51,8 @@ constexpr TFormDescription<TForm1> kForm1 = {
 // is copied at once: the library keeps it only until its next call.
 void ShowAnswer(QuorvaneQuery Query, const TEdit& Path, TEdit& Answer) {
   const UnicodeString FileName = Path.Text();
-  const UnicodeString Returned(reinterpret_cast<const char16_t*>(Query(reinterpret_cast<const QuorvaneChar*>(FileName.c_str()))));
+  const QuorvaneChar* Text = Query(reinterpret_cast<const QuorvaneChar*>(FileName.c_str()));
+  const UnicodeString Returned(reinterpret_cast<const char16_t*>(Text));
   Answer.SetText(Returned);
 }
 
