@@ -4,7 +4,8 @@
 // style sheet below has taken away the theme's larger minimum heights. The
 // tab order is the GtkFixed's focus chain. Fonts are asked for by family and
 // pixel height; where the family is not installed, fontconfig picks the
-// nearest sans-serif face.
+// nearest sans-serif face. The button face colour of a form is the theme's
+// window background, which GTK draws without being asked.
 #include "platform/Forms.h"
 
 #include <gtk/gtk.h>

@@ -103,7 +103,9 @@ LRESULT CALLBACK FormProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {
   return 0;
 }
 
-void RegisterFormClass(const std::wstring& Name) {
+int SystemColour(TColor Color) { return Color == clWindowText ? COLOR_WINDOWTEXT : COLOR_BTNFACE; }
+
+void RegisterFormClass(const std::wstring& Name, TColor Color) {
   WNDCLASSEXW Class{};
   if (GetClassInfoExW(GetModuleHandleW(nullptr), Name.c_str(), &Class)) return;
   Class = {};
@@ -112,7 +114,7 @@ void RegisterFormClass(const std::wstring& Name) {
   Class.hInstance = GetModuleHandleW(nullptr);
   Class.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
   Class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  Class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  Class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(SystemColour(Color) + 1));
   Class.lpszClassName = Name.c_str();
   RegisterClassExW(&Class);
 }
@@ -153,7 +155,7 @@ void TForm::Show() {
   }
   FNative = new TNativeForm;
   const std::wstring Class = WideFromNarrow(ClassName);
-  RegisterFormClass(Class);
+  RegisterFormClass(Class, Color);
   constexpr DWORD Style = WS_OVERLAPPEDWINDOW;
   RECT Frame = {0, 0, ClientWidth, ClientHeight};
   AdjustWindowRectEx(&Frame, Style, FALSE, 0);
