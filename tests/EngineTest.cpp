@@ -9,12 +9,6 @@
 #include <iterator>
 #include <string>
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "document/ZerazoPDFLibrary1115.h"
 #include "document/ZerazoPDFLibraryDocument.h"
 #include "objects/ExtraFiles.h"
@@ -39,15 +33,7 @@ class TTempFile {
 public:
   explicit TTempFile(const std::string& Bytes, const std::string& Suffix = ".pdf") {
     static std::atomic<int> counter{0};
-    // ctest runs each test in a process of its own, and other builds may run
-    // the same tests at once: the process id keeps their files apart.
-#ifdef _WIN32
-    const int Process = _getpid();
-#else
-    const int Process = getpid();
-#endif
-    FPath = Utf8(GetWideTempPath()) + "quorvane-engine-" + std::to_string(Process) + "-" + std::to_string(counter++) +
-            Suffix;
+    FPath = Utf8(GetWideTempPath()) + "quorvane-engine-" + std::to_string(counter++) + Suffix;
     std::ofstream(FPath, std::ios::binary) << Bytes;
   }
   ~TTempFile() { std::remove(FPath.c_str()); }
