@@ -549,7 +549,7 @@ AnsiString TPDFIndObj::Output() {
 }
 
 AnsiString TPDFIndObj::Source() {
-  if (FRecoded) return FSpooled ? FParent->GetData(FObjNum) : FNewSource;
+  if (FRecoded) return FSpooled ? FParent->GetData(FObjNum) : FNewSource ? *FNewSource : AnsiString();
   return FParent->GetObjectSource(this);
 }
 
@@ -565,12 +565,12 @@ void TPDFIndObj::Recode() {
   }
   if (!FObj || FObj->SpyType != TPDFObject::kSpyDictionary) text += '\n';
   text += "endobj\n";
-  FNewSource = std::move(text);
+  FNewSource = std::make_unique<AnsiString>(std::move(text));
   if (FObj) FObj->Purge();
   FObj = nullptr;
-  if (FNewSource.size() > 1024 && !FParent->FTempFileName.empty()) {
-    FParent->StoreData(FObjNum, FNewSource);
-    FNewSource.clear();
+  if (FNewSource->size() > 1024 && !FParent->FTempFileName.empty()) {
+    FParent->StoreData(FObjNum, *FNewSource);
+    FNewSource.reset();
     FSpooled = true;
   }
 }
