@@ -64,22 +64,8 @@ public:
   Int64 Find(TScanKind Kind, Int64 From) const {
     if (From < 1) From = 1;
     if (From > Size()) return 0;
-    size_t at;
-    if (FScanner) {
-      at = FScanner->Find(Kind, static_cast<size_t>(From - 1));
-    } else {
-      const std::string_view token = TImageScanner::Token(Kind);
-      if (!token.empty()) {
-        at = FText.find(token, static_cast<size_t>(From - 1));
-      } else {
-        at = npos;
-        for (size_t i = static_cast<size_t>(From - 1); i < FText.size(); ++i)
-          if (TImageScanner::Matches(Kind, static_cast<unsigned char>(FText[i]))) {
-            at = i;
-            break;
-          }
-      }
-    }
+    const size_t from = static_cast<size_t>(From - 1);
+    const size_t at = FScanner ? FScanner->Find(Kind, from) : TImageScanner::Search(FText, Kind, from, FText.size());
     return at == npos ? 0 : static_cast<Int64>(at) + 1;
   }
   std::string_view Text() const { return FText; }
@@ -217,10 +203,9 @@ bool StreamLength(TPDFDocument& Doc, TPDFDictionary* Dict, Int64& Length) {
 bool FindDataStart(const TSearchText& Text, Int64& P) {
   const Int64 n = Text.Size();
   if (n - P + 1 < kMinStreamRest) return false;
-  const Int64 keyword = Text.Find(TImageScanner::skStream, P);
-  if (keyword == 0) return false;
-  const Int64 end = Text.Find(TImageScanner::skEndObj, P);
-  if (end != 0 && end < keyword) return false;
+  // The first "stream" counts unless an "endobj" comes before it.
+  const Int64 keyword = Text.Find(TImageScanner::skStreamOrEndObj, P);
+  if (keyword == 0 || !Text.HasAt(keyword, "stream")) return false;
   P = keyword + 6;
   while (P < n && IsBlank(static_cast<unsigned char>(Text.At(P)))) ++P;
   if (P < n && Text.At(P) == '\r') {
@@ -234,15 +219,21 @@ bool FindDataStart(const TSearchText& Text, Int64& P) {
   return true;
 }
 
+// What both finders do first: the data start P after the keyword and its
+// line end, and the /Length L.
+bool FindDataStartAndLength(TPDFDocument& Doc, const TSearchText& Text, TPDFDictionary* Dict, Int64 After,
+                            Int64& P, Int64& L) {
+  P = After;
+  return FindDataStart(Text, P) && StreamLength(Doc, Dict, L);
+}
+
 // The stream data of a dictionary that ends just before After (mode 2):
 // true with its 1-based Start and Length.
 bool FindStreamData(TPDFDocument& Doc, const TSearchText& Text, TPDFDictionary* Dict, Int64 After,
                     Int64& Start, Int64& Length) {
   Length = 0;
-  Int64 p = After;
-  if (!FindDataStart(Text, p)) return false;
-  Int64 l;
-  if (!StreamLength(Doc, Dict, l)) return false;
+  Int64 p, l;
+  if (!FindDataStartAndLength(Doc, Text, Dict, After, p, l)) return false;
   const Int64 n = Text.Size();
 
   Int64 e = p + l;
@@ -282,10 +273,8 @@ bool FindStreamData(TPDFDocument& Doc, const TSearchText& Text, TPDFDictionary* 
 bool FindStreamDataOld(TPDFDocument& Doc, const TSearchText& Text, TPDFDictionary* Dict, Int64 After,
                        Int64& Start, Int64& Length) {
   Length = 0;
-  Int64 p = After;
-  if (!FindDataStart(Text, p)) return false;
-  Int64 l;
-  if (!StreamLength(Doc, Dict, l)) return false;
+  Int64 p, l;
+  if (!FindDataStartAndLength(Doc, Text, Dict, After, p, l)) return false;
   const Int64 n = Text.Size();
   const std::string_view text = Text.Text();
 
@@ -564,7 +553,7 @@ AnsiString TPDFIndObj::Output() {
 }
 
 AnsiString TPDFIndObj::Source() {
-  if (FRecoded) return FSpooled ? FParent->GetData(FObjNum) : FNewSource;
+  if (FRecoded) return FSpooled ? FParent->GetData(FObjNum) : FNewSource ? *FNewSource : AnsiString();
   return FParent->GetObjectSource(this);
 }
 
@@ -580,12 +569,12 @@ void TPDFIndObj::Recode() {
   }
   if (!FObj || FObj->SpyType != TPDFObject::kSpyDictionary) text += '\n';
   text += "endobj\n";
-  FNewSource = std::move(text);
+  FNewSource = std::make_unique<AnsiString>(std::move(text));
   if (FObj) FObj->Purge();
   FObj = nullptr;
-  if (FNewSource.size() > 1024 && !FParent->FTempFileName.empty()) {
-    FParent->StoreData(FObjNum, FNewSource);
-    FNewSource.clear();
+  if (FNewSource->size() > 1024 && !FParent->FTempFileName.empty()) {
+    FParent->StoreData(FObjNum, *FNewSource);
+    FNewSource.reset();
     FSpooled = true;
   }
 }

@@ -3,6 +3,7 @@
 // unusable; then the object list in file-offset order and the index by
 // object number.
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "document/ZerazoPDFLibraryDocument.h"
@@ -14,12 +15,10 @@ namespace quorvane {
 
 namespace {
 
-// Room of the table before the reader's pass, and the slack at which it
-// doubles.
-constexpr size_t kXRefTableInitialSize = 1000;
-constexpr Integer kXRefTableSlack = 10;
-// Objects per block of the object list.
-constexpr size_t kIndObjBlockSize = 4096;
+// Objects of the object list's first block; later blocks double up to the
+// largest. Small files, and the engine's blank document, stay small.
+constexpr size_t kIndObjFirstBlock = 16;
+constexpr size_t kIndObjMaxBlock = 4096;
 
 // More than this many entries, all of them in use at offset 0, make a
 // table that was read unusable.
@@ -33,21 +32,19 @@ constexpr Integer kMaxZeroOffsetEntries = 5;
 TPDFIndObjList::~TPDFIndObjList() { Clear(); }
 
 void TPDFIndObjList::Reserve(Integer Count) {
-  FItems.reserve(FItems.size() + static_cast<size_t>(std::max(Count, 0)));
-  const size_t free = FBlockSize - FBlockUsed;
-  if (static_cast<size_t>(std::max(Count, 0)) <= free) return;
-  const size_t size = std::max(static_cast<size_t>(Count), kIndObjBlockSize);
-  FBlocks.emplace_back(new unsigned char[size * sizeof(TPDFIndObj)]);
-  FBlockSize = size;
+  const size_t count = static_cast<size_t>(std::max(Count, 0));
+  FItems.reserve(FItems.size() + count);
+  if (count > FBlockSize - FBlockUsed) NewBlock(std::max(count, kIndObjFirstBlock));
+}
+
+void TPDFIndObjList::NewBlock(size_t Size) {
+  FBlocks.emplace_back(new unsigned char[Size * sizeof(TPDFIndObj)]);
+  FBlockSize = Size;
   FBlockUsed = 0;
 }
 
 TPDFIndObj* TPDFIndObjList::Allocate() {
-  if (FBlockUsed == FBlockSize) {
-    FBlocks.emplace_back(new unsigned char[kIndObjBlockSize * sizeof(TPDFIndObj)]);
-    FBlockSize = kIndObjBlockSize;
-    FBlockUsed = 0;
-  }
+  if (FBlockUsed == FBlockSize) NewBlock(std::clamp(2 * FBlockSize, kIndObjFirstBlock, kIndObjMaxBlock));
   void* place = FBlocks.back().get() + FBlockUsed * sizeof(TPDFIndObj);
   ++FBlockUsed;
   return static_cast<TPDFIndObj*>(place);
@@ -78,7 +75,6 @@ Integer TPDFIndObjList::IndexOf(const TPDFIndObj* Item) const {
 void TPDFIndObjList::Clear() {
   for (TPDFIndObj* obj : FItems) obj->~TPDFIndObj();
   FItems.clear();
-  FItems.shrink_to_fit();
   FBlocks.clear();
   FBlockUsed = 0;
   FBlockSize = 0;
@@ -91,7 +87,9 @@ void TPDFDocument::XRefItem(Integer O, Int64 N, Integer G, char T) {
   if (O > FMaxObjNum) FMaxObjNum = O;
   if (T != 'n' && T != 'c') return;
   if (!XRefObjLoaded->AddUnique(O)) return;
-  TPDFXRefEntry& e = XRefTable[static_cast<size_t>(XRefTableIndex)];
+  // The table grows as entries come (the reader's pass writes each slot
+  // once, so a slot is never reused).
+  TPDFXRefEntry& e = XRefTable.emplace_back();
   e.ObjNum = O;
   e.InUse = true;
   if (T == 'n') {
@@ -107,8 +105,6 @@ void TPDFDocument::XRefItem(Integer O, Int64 N, Integer G, char T) {
     e.ObjStrIndex = G;
   }
   ++XRefTableIndex;
-  if (XRefTableIndex > static_cast<Integer>(XRefTable.size()) - kXRefTableSlack)
-    XRefTable.resize(XRefTable.size() * 2);
 }
 
 void TPDFDocument::XRefTrailer(const AnsiString& Trailer) {
@@ -142,14 +138,13 @@ bool TPDFDocument::ImportXRef() {
 
     FTrailer = nullptr;
     FXRefPos = -1;
-    XRefTable.assign(kXRefTableInitialSize, TPDFXRefEntry());
+    XRefTable.clear();
     XRefTableIndex = 0;
 
     const Integer start = static_cast<Integer>(static_cast<uint32_t>(reader.FindXRefPos()));
     ok = reader.ReadXRef(start);
     if (ok) FXRefPos = start;
     XRefTable.resize(static_cast<size_t>(XRefTableIndex));
-    XRefTable.shrink_to_fit();
 
     // Writers that number from 2 by mistake: the first entry is object 2
     // pointing at "1 0 obj", with one entry fewer than /Size.
@@ -211,6 +206,32 @@ struct TObjectKey {
   Integer Entry;  // index into the table, -1 for a section position
 };
 
+// Keys = the Sections keys, then the entries' keys. When the entries' keys
+// ascend strictly and the section keys are distinct from each other and from
+// them, sorts Keys (the only order of distinct keys) and returns true;
+// otherwise leaves Keys as they are and returns false.
+bool MergeDistinctKeys(std::vector<TObjectKey>& Keys, size_t Sections) {
+  const size_t n = Keys.size();
+  for (size_t i = Sections + 1; i < n; ++i)
+    if (Keys[i - 1].Key >= Keys[i].Key) return false;
+  if (Sections == 0) return true;
+  std::vector<TObjectKey> sections(Keys.begin(), Keys.begin() + static_cast<std::ptrdiff_t>(Sections));
+  std::sort(sections.begin(), sections.end(), [](const TObjectKey& A, const TObjectKey& B) { return A.Key < B.Key; });
+  for (size_t i = 1; i < Sections; ++i)
+    if (sections[i - 1].Key == sections[i].Key) return false;
+  const auto entries = Keys.begin() + static_cast<std::ptrdiff_t>(Sections);
+  for (const TObjectKey& k : sections) {
+    auto at = std::lower_bound(entries, Keys.end(), k, [](const TObjectKey& A, const TObjectKey& B) { return A.Key < B.Key; });
+    if (at != Keys.end() && at->Key == k.Key) return false;
+  }
+  std::vector<TObjectKey> merged;
+  merged.reserve(n);
+  std::merge(sections.begin(), sections.end(), entries, Keys.end(), std::back_inserter(merged),
+             [](const TObjectKey& A, const TObjectKey& B) { return A.Key < B.Key; });
+  Keys.swap(merged);
+  return true;
+}
+
 }  // namespace
 
 void TPDFDocument::BuildObjectList() {
@@ -221,12 +242,12 @@ void TPDFDocument::BuildObjectList() {
     if (XRefTable[t].InUse) keys.push_back({PositionKey(XRefTable[t].ObjPos), static_cast<Integer>(t)});
 
   // The string list's quick sort, step for step, on the numbers: the order
-  // of equal keys is the one its steps leave. Keys already in strictly
-  // ascending order are left as they are by those steps.
+  // of equal keys is the one its steps leave. Where no two keys are equal
+  // every sort gives the one order there is; the usual file (entries in
+  // ascending offsets, the section positions apart from them) is then
+  // merged in one pass.
   const Integer count = static_cast<Integer>(keys.size());
-  bool ascending = true;
-  for (Integer i = 1; i < count && ascending; ++i) ascending = keys[i - 1].Key < keys[i].Key;
-  if (!ascending) {
+  if (!MergeDistinctKeys(keys, XRefPosList.size())) {
     auto compare = [](const TObjectKey& A, const TObjectKey& B) { return A.Key < B.Key ? -1 : A.Key > B.Key ? 1 : 0; };
     QuickSortRange(keys, 0, count - 1, QuickSortDepthLimit(static_cast<uint32_t>(count)), compare);
   }

@@ -7,6 +7,7 @@
 #include "document/ZerazoPDFLibraryPageTree.h"
 #include "objects/ExtraFiles.h"
 #include "objects/ExtraStrings.h"
+#include "platform/Memory.h"
 
 namespace quorvane {
 
@@ -53,6 +54,8 @@ TQPLLoadResult TPDFDocument::LoadFromStream(TStream& InStream, const WideString&
     if (size > kMaxSourceSize) throw ESourceTooLarge();
     FSource.clear();
     FScanner.reset();
+    FSource.reserve(static_cast<size_t>(size));
+    AdviseLargeBuffer(FSource.data(), static_cast<size_t>(size));
     FSource.resize(static_cast<size_t>(size));
     if (size > 0) {
       InStream.SetPosition(0);
@@ -71,7 +74,10 @@ TQPLLoadResult TPDFDocument::LoadFromString(const AnsiString& Source, const Wide
   try {
     if (static_cast<Int64>(Source.size()) > kMaxSourceSize) throw ESourceTooLarge();
     FScanner.reset();
-    FSource = Source;
+    FSource.clear();
+    FSource.reserve(Source.size());
+    AdviseLargeBuffer(FSource.data(), Source.size());
+    FSource.assign(Source);
     return LoadSource(Password);
   } catch (...) {
     ResetDocument();

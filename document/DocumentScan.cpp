@@ -35,17 +35,26 @@ std::string_view TImageScanner::Token(TScanKind Kind) {
   }
 }
 
-size_t TImageScanner::Search(TScanKind Kind, size_t From, size_t Limit) const {
+size_t TImageScanner::Search(std::string_view Text, TScanKind Kind, size_t From, size_t Limit) {
+  Limit = std::min(Limit, Text.size());
+  if (Kind == skStreamOrEndObj) {
+    for (size_t i = From; i < Limit; ++i) {
+      const char c = Text[i];
+      if ((c == 's' && Text.substr(i).starts_with("stream")) || (c == 'e' && Text.substr(i).starts_with("endobj")))
+        return i;
+    }
+    return npos;
+  }
   const std::string_view token = Token(Kind);
   if (token.empty()) {
     for (size_t i = From; i < Limit; ++i)
-      if (Matches(Kind, static_cast<unsigned char>(FImage[i]))) return i;
+      if (Matches(Kind, static_cast<unsigned char>(Text[i]))) return i;
     return npos;
   }
-  if (From >= FImage.size()) return npos;
+  if (From >= Text.size()) return npos;
   // A match must start before Limit; it may end after it.
-  const size_t span = std::min(FImage.size() - From, Limit - From + token.size() - 1);
-  const size_t at = FImage.substr(From, span).find(token);
+  const size_t span = std::min(Text.size() - From, Limit - From + token.size() - 1);
+  const size_t at = Text.substr(From, span).find(token);
   return at == npos ? npos : From + at;
 }
 
@@ -53,7 +62,7 @@ size_t TImageScanner::Find(TScanKind Kind, size_t From) {
   const size_t size = FImage.size();
   if (From >= size) return npos;
   const size_t shortEnd = std::min(size, From + kShortScan);
-  size_t found = Search(Kind, From, shortEnd);
+  size_t found = Search(FImage, Kind, From, shortEnd);
   if (found != npos || shortEnd == size) return found;
 
   // No match in [From, shortEnd). A remembered range that covers shortEnd
@@ -68,7 +77,7 @@ size_t TImageScanner::Find(TScanKind Kind, size_t From) {
     }
   }
   const size_t stop = next == ranges.end() ? size : next->first;
-  found = Search(Kind, shortEnd, stop);
+  found = Search(FImage, Kind, shortEnd, stop);
   if (found == npos && next != ranges.end()) found = next->second;
   ranges.insert_or_assign(From, found);
   return found;

@@ -29,6 +29,7 @@ public:
     skStream,     // the text "stream"
     skEndObj,     // "endobj"
     skEndStream,  // "endstream"
+    skStreamOrEndObj,  // "stream" or "endobj", whichever comes first
     skKindCount
   };
 
@@ -47,11 +48,11 @@ public:
 
   static bool Matches(TScanKind Kind, unsigned char C);
   static std::string_view Token(TScanKind Kind);
+  // The first position in [From, Limit) of Text where a match of Kind
+  // starts (a text may end after Limit), or npos; the search behind Find.
+  static size_t Search(std::string_view Text, TScanKind Kind, size_t From, size_t Limit);
 
 private:
-  // Direct search of [From, Limit) for a match that starts there.
-  size_t Search(TScanKind Kind, size_t From, size_t Limit) const;
-
   std::string_view FImage;
   // Per kind: start of a searched range -> the first match at or after it
   // (npos: none to the end of the image); no match lies in between.

@@ -4,6 +4,7 @@
 #include "objects/ExtraFiles.h"
 #include "objects/ExtraStrings.h"
 #include "objects/ZerazoPDFLibraryEncoding.h"
+#include "platform/Clock.h"
 #include "platform/Com.h"
 
 namespace quorvane {
@@ -16,6 +17,21 @@ constexpr const char* kInfoKeys[] = {"Author", "Title", "Subject", "Keywords",
 // Completes a date of 6 to 22 characters to the 23 of "D:YYYYMMDDHHmmSSOHH'mm'".
 constexpr std::u16string_view kDateTemplate = u"0101000000-00'00'";
 constexpr size_t kPDFDateLength = 23;
+
+// Whether the existence test can decide anything the open cannot. On POSIX
+// a path without wildcards is tested by a stat of the path, and opening it
+// for reading fails exactly where that stat fails or finds a directory (a
+// file of another kind opens and is then refused): the load's result is the
+// same, so the open alone decides. Elsewhere, and for wildcards, the test
+// runs.
+bool ExistenceTestDecides(const WideString& FileName) {
+#ifdef _WIN32
+  (void)FileName;
+  return true;
+#else
+  return FileName.find_first_of(u"*?") != WideString::npos;
+#endif
+}
 
 }  // namespace
 
@@ -51,19 +67,36 @@ void TRividADA::Build() {
 
   FDocs = new TObjectList(true);
 
+  // The blank document is made when it is first asked for; its handle and
+  // its dates are fixed now.
+  FBlankPending = true;
+  FBlankTime = NowLocal();
+  FIntCasts->Add(nullptr);
+}
+
+TPDFDocument* TRividADA::Blank() {
+  if (!FBlankPending) return static_cast<TPDFDocument*>(FIntCasts->Items(0));
   auto blank = std::make_unique<TPDFDocument>();
   blank->SetDecodeMode(FDefaultDecodeMode);
   blank->CreateBlank();
   const WideString producer = WidenASCIIString(AnsiString(kBlankDocumentProducer));
+  const WideString now = WidenASCIIString(FormatPDFDate(FBlankTime, false));
   blank->SetInfo("Producer", producer, smLiteral);
   blank->SetInfo("Creator", producer, smLiteral);
-  blank->SetInfo("CreationDate", WidenASCIIString(FormatPDFDateNow()), smLiteral);
-  blank->SetInfo("ModDate", WidenASCIIString(FormatPDFDateNow()), smLiteral);
+  blank->SetInfo("CreationDate", now, smLiteral);
+  blank->SetInfo("ModDate", now, smLiteral);
   TPDFDocument* doc = blank.release();
-  FDocs->Add(doc);
-  SelectDocument(GetObjectID(doc));
-  SelectPage(1);
+  FDocs->Insert(0, doc);
+  FIntCasts->SetItem(0, doc);
+  FBlankPending = false;
+  if (!FSelDoc) {
+    SelectDocument(kObjectHandleBase);
+    SelectPage(1);
+  }
+  return doc;
 }
+
+TPDFDocument* TRividADA::SelectedDocument() { return FSelDoc ? FSelDoc : Blank(); }
 
 TRividADA::~TRividADA() { Release(); }
 
@@ -104,7 +137,7 @@ void TRividADA::Release() noexcept {
 Integer TRividADA::LoadFromFile(const WideString& FileName, const WideString& Password) {
   FLastErrorCode = kErrorNone;
   Integer result = 0;
-  if (WideFileExists(FileName)) {
+  if (ExistenceTestDecides(FileName) ? WideFileExists(FileName) : true) {
     try {
       std::unique_ptr<TRividADAWideFileStream> stream = OpenWideFileStream(FileName, kFileModeReadShareRead);
       result = LoadFromStream(*stream, Password);
@@ -114,7 +147,7 @@ Integer TRividADA::LoadFromFile(const WideString& FileName, const WideString& Pa
     }
   }
   if (result == 1)
-    FSelDoc->SourceFileName = FileName;
+    SelectedDocument()->SourceFileName = FileName;
   else if (FLastErrorCode == kErrorNone)
     FLastErrorCode = kErrorLoadFailed;
   return result;
@@ -144,9 +177,9 @@ Integer TRividADA::LastErrorCode() {
 WideString TRividADA::GetInformation(Integer Key) {
   FLastErrorCode = kErrorNone;
   WideString result;
-  if (Key == 0) return WidenASCIIString(FSelDoc->Version());
+  if (Key == 0) return WidenASCIIString(SelectedDocument()->Version());
   if (Key < 1 || Key > 8) return result;
-  result = FSelDoc->GetInfo(kInfoKeys[Key - 1]);
+  result = SelectedDocument()->GetInfo(kInfoKeys[Key - 1]);
   if (Key < 7) return result;
 
   if (!StringStartsWith(WideToAnsiString(result), "D:")) result.insert(0, u"D:");
@@ -170,7 +203,8 @@ Integer TRividADA::SelectDocument(Integer DocumentID) {
 
 // The kit's page selection: the selected document's page tree.
 Integer TRividADA::SelectPage(Integer PageNumber) {
-  if (!FSelDoc || PageNumber < 1 || PageNumber > FSelDoc->PageCount()) return 0;
+  TPDFDocument* doc = SelectedDocument();
+  if (PageNumber < 1 || PageNumber > doc->PageCount()) return 0;
   return 1;
 }
 
@@ -181,16 +215,15 @@ Integer TRividADA::GetObjectID(TObject* Item) {
   return kObjectHandleBase + FIntCasts->Add(Item);
 }
 
-TObject* TRividADA::GetObjectFromID(Integer ID) const {
+TObject* TRividADA::GetObjectFromID(Integer ID) {
   if ((ID & kObjectHandleBase) != kObjectHandleBase) return nullptr;
   const Integer index = ID & kObjectHandleIndexMask;
+  if (index == 0 && FBlankPending) return Blank();
   return index < FIntCasts->Count() ? FIntCasts->Items(index) : nullptr;
 }
 
-TPDFDocument* TRividADA::GetDocumentFromID(Integer ID) const {
-  return dynamic_cast<TPDFDocument*>(GetObjectFromID(ID));
-}
+TPDFDocument* TRividADA::GetDocumentFromID(Integer ID) { return dynamic_cast<TPDFDocument*>(GetObjectFromID(ID)); }
 
-Integer TRividADA::DocumentCount() const { return FDocs ? FDocs->Count() : 0; }
+Integer TRividADA::DocumentCount() const { return (FDocs ? FDocs->Count() : 0) + (FBlankPending ? 1 : 0); }
 
 }  // namespace quorvane

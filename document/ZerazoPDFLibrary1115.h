@@ -61,18 +61,27 @@ public:
   Integer SelectPage(Integer PageNumber);
 
   Integer GetObjectID(TObject* Item);
-  TObject* GetObjectFromID(Integer ID) const;
-  TPDFDocument* GetDocumentFromID(Integer ID) const;
+  // The blank document's handle makes it when it is still to be made.
+  TObject* GetObjectFromID(Integer ID);
+  TPDFDocument* GetDocumentFromID(Integer ID);
 
-  TPDFDocument* SelectedDocument() const { return FSelDoc; }
+  TPDFDocument* SelectedDocument();
   Integer DocumentCount() const;
 
 private:
   void Build();
   void Release() noexcept;
+  // The blank default document, made on first use.
+  TPDFDocument* Blank();
 
   TObjectList* FDocs = nullptr;
+  // nullptr while the blank document is selected and not yet made.
   TPDFDocument* FSelDoc = nullptr;
+  // The blank document takes handle 0x58000000 and the first place in
+  // FDocs when it is made; until then FIntCasts holds nullptr there. The
+  // library's road never reads it, so a load that succeeds never makes it.
+  bool FBlankPending = false;
+  TDateTime FBlankTime = 0;
   TPDFImage* FSelImage = nullptr;
   TPDFFont* FSelFont = nullptr;
   Integer FLastErrorCode = 0;

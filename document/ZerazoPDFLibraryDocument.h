@@ -172,22 +172,24 @@ private:
   void DecodeLocated();
   void DecodeFromText();
 
+  // Laid out to pack: a file can have millions of these.
   TPDFDocument* FParent;
+  TPDFObject* FObj = nullptr;  // belongs to the document's structure
+  // The re-serialised text after Recode; most objects never have one.
+  std::unique_ptr<AnsiString> FNewSource;
   Integer FObjNum = 0;
   Integer FGenNum = 0;
-  bool FDecoded = false;
-  TPDFObject* FObj = nullptr;  // belongs to the document's structure
   Integer FPosition = 0;       // offset in the file (0-based, low 32 bits)
   Integer FLength = 0;         // distance to the next known offset; after an in-place parse, the bytes parsed
-  bool FDecrypted = false;
-  bool FRecoded = false;
-  AnsiString FNewSource;
-  bool FSpooled = false;
-  bool FCompact = false;
   Integer FObjStrNum = 0;
   Integer FObjStrIndex = 0;
-  bool FDecodeError = false;
   Integer FDecodeMode = 2;
+  bool FDecoded = false;
+  bool FDecrypted = false;
+  bool FRecoded = false;
+  bool FSpooled = false;
+  bool FCompact = false;
+  bool FDecodeError = false;
 };
 
 // Object streams holding more objects than this are not read: ISO 32000
@@ -237,6 +239,7 @@ public:
 
 private:
   TPDFIndObj* Allocate();
+  void NewBlock(size_t Size);
   std::vector<TPDFIndObj*> FItems;
   std::vector<std::unique_ptr<unsigned char[]>> FBlocks;
   size_t FBlockUsed = 0;   // objects placed in the last block

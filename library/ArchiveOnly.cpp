@@ -34,9 +34,12 @@ TArchiveOnlyUse* GUses = nullptr;
 TArchiveOnlyScope::TArchiveOnlyScope(const WideString& FileName) {
   auto Fresh = std::make_unique<TArchiveOnlyUse>();
   Fresh->FileName = FileName;
-  Fresh->Identified = GetWideFileIdentity(FileName, Fresh->Identity);
 
+  // Identity and attributes are read under the lock, so that a call
+  // arriving while the last user restores sees the restored attributes.
   std::lock_guard<std::mutex> Lock(GUsesLock);
+  uint32_t Attributes;
+  GetWideFileFacts(FileName, Fresh->Identified, Fresh->Identity, Attributes);
   for (TArchiveOnlyUse* U = GUses; U; U = U->Next) {
     if (U->SameFile(*Fresh)) {
       ++U->Users;
@@ -45,9 +48,10 @@ TArchiveOnlyScope::TArchiveOnlyScope(const WideString& FileName) {
     }
   }
   // A read that fails gives the invalid value, which the restore skips: there
-  // is nothing sensible to write back.
-  Fresh->Saved = GetWideFileAttributes(FileName);
-  SetWideFileAttributes(FileName, kFileAttributeArchive);
+  // is nothing sensible to write back. A file that is archive-only already is
+  // left alone, before and after.
+  Fresh->Saved = Attributes;
+  if (Attributes != kFileAttributeArchive) SetWideFileAttributes(FileName, kFileAttributeArchive);
   Fresh->Users = 1;
   Fresh->Next = GUses;
   GUses = Fresh.get();
@@ -65,7 +69,8 @@ TArchiveOnlyScope::~TArchiveOnlyScope() {
     }
   }
   Done.reset(FUse);
-  if (Done->Saved != kInvalidFileAttributes) SetWideFileAttributes(Done->FileName, Done->Saved);
+  if (Done->Saved != kInvalidFileAttributes && Done->Saved != kFileAttributeArchive)
+    SetWideFileAttributes(Done->FileName, Done->Saved);
 }
 
 }  // namespace quorvane

@@ -51,6 +51,11 @@ int64_t TRividADAWideFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
   return PlatformSeekFile(FHandle, Offset, Origin);
 }
 
+int64_t TRividADAWideFileStream::Size() {
+  const int64_t size = PlatformFileSize(FHandle);
+  return size >= 0 ? size : TStream::Size();
+}
+
 void TRividADAWideFileStream::SetSize(int64_t NewSize) {
   const int64_t pos = Seek(NewSize, soBeginning);
   if (pos < 0 || pos != NewSize || !PlatformSetEndOfFile(FHandle))

@@ -33,6 +33,8 @@ public:
   int64_t Write(const void* Buffer, int64_t Count) override;
   // The new position, -1 when the system refuses.
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  // The file's size from the system, without moving the position.
+  int64_t Size() override;
   // Makes the file NewSize bytes long and leaves the position at NewSize;
   // raises EOSError on failure.
   void SetSize(int64_t NewSize) override;

@@ -111,6 +111,11 @@ int64_t PlatformSeekFile(TFileHandle Handle, int64_t Offset, TSeekOrigin Origin)
   return now.QuadPart;
 }
 
+int64_t PlatformFileSize(TFileHandle Handle) {
+  LARGE_INTEGER size;
+  return GetFileSizeEx(ToHandle(Handle), &size) ? size.QuadPart : -1;
+}
+
 bool PlatformSetEndOfFile(TFileHandle Handle) { return SetEndOfFile(ToHandle(Handle)) != 0; }
 
 AnsiString PlatformLastErrorMessage() {
@@ -161,6 +166,11 @@ bool GetWideFileIdentity(std::u16string_view FileName, TFileIdentity& Identity) 
   Identity.Volume = info.dwVolumeSerialNumber;
   Identity.Index = (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
   return true;
+}
+
+void GetWideFileFacts(std::u16string_view FileName, bool& Identified, TFileIdentity& Identity, uint32_t& Attributes) {
+  Identified = GetWideFileIdentity(FileName, Identity);
+  Attributes = GetWideFileAttributes(FileName);
 }
 
 #else  // POSIX
@@ -251,7 +261,7 @@ TFileHandle PlatformOpenFile(std::u16string_view FileName, uint32_t Access, uint
   const bool read = Create || (Access & kFileAccessRead);
   const bool write = Create || (Access & kFileAccessWrite);
   if (!read && !write) return kInvalidFileHandle;
-  // Non-blocking only while opening, so that a FIFO cannot hang the call.
+  // Non-blocking, so that opening a FIFO cannot hang the call.
   int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
   if (Create) flags |= O_CREAT;
   const int fd = open(path.c_str(), flags, 0666);
@@ -276,7 +286,7 @@ TFileHandle PlatformOpenFile(std::u16string_view FileName, uint32_t Access, uint
   // The lock comes before the truncation, so a create never empties a file that
   // somebody holds.
   if (lock != 0 && flock(fd, lock | LOCK_NB) != 0) return refuse();
-  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return refuse();
+  // O_NONBLOCK stays: it changes nothing for a regular file.
   if (Create && ftruncate(fd, 0) != 0) return refuse();
   return fd;
 }
@@ -310,6 +320,11 @@ int64_t PlatformWriteFile(TFileHandle Handle, const void* Buffer, int64_t Count)
 int64_t PlatformSeekFile(TFileHandle Handle, int64_t Offset, TSeekOrigin Origin) {
   const int whence = Origin == soBeginning ? SEEK_SET : Origin == soCurrent ? SEEK_CUR : SEEK_END;
   return lseek(FdOf(Handle), static_cast<off_t>(Offset), whence);
+}
+
+int64_t PlatformFileSize(TFileHandle Handle) {
+  struct stat st;
+  return fstat(FdOf(Handle), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
 
 bool PlatformSetEndOfFile(TFileHandle Handle) {
@@ -386,14 +401,21 @@ WideString PlatformFullPath(std::u16string_view FileName) {
   return WideOf(full);
 }
 
+namespace {
+
+uint32_t AttributesOf(const struct stat& St) {
+  uint32_t attributes = S_ISDIR(St.st_mode) ? kFileAttributeDirectory
+                        : S_ISREG(St.st_mode) ? kFileAttributeArchive
+                                              : kFileAttributeNormal;
+  if (!(St.st_mode & S_IWUSR)) attributes |= kFileAttributeReadOnly;
+  return attributes;
+}
+
+}  // namespace
+
 uint32_t GetWideFileAttributes(std::u16string_view FileName) {
   struct stat st;
-  if (!StatPath(FileName, st)) return kInvalidFileAttributes;
-  uint32_t attributes = S_ISDIR(st.st_mode) ? kFileAttributeDirectory
-                        : S_ISREG(st.st_mode) ? kFileAttributeArchive
-                                              : kFileAttributeNormal;
-  if (!(st.st_mode & S_IWUSR)) attributes |= kFileAttributeReadOnly;
-  return attributes;
+  return StatPath(FileName, st) ? AttributesOf(st) : kInvalidFileAttributes;
 }
 
 bool SetWideFileAttributes(std::u16string_view FileName, uint32_t Attributes) {
@@ -402,6 +424,16 @@ bool SetWideFileAttributes(std::u16string_view FileName, uint32_t Attributes) {
   const mode_t mode = st.st_mode & 07777;
   const mode_t wanted = (Attributes & kFileAttributeReadOnly) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
   return wanted == mode || chmod(PathOf(FileName).c_str(), wanted) == 0;
+}
+
+
+void GetWideFileFacts(std::u16string_view FileName, bool& Identified, TFileIdentity& Identity, uint32_t& Attributes) {
+  struct stat st;
+  Identified = StatPath(FileName, st);
+  Attributes = Identified ? AttributesOf(st) : kInvalidFileAttributes;
+  if (!Identified) return;
+  Identity.Volume = static_cast<uint64_t>(st.st_dev);
+  Identity.Index = static_cast<uint64_t>(st.st_ino);
 }
 
 bool GetWideFileIdentity(std::u16string_view FileName, TFileIdentity& Identity) {

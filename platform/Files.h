@@ -36,6 +36,8 @@ int64_t PlatformReadFile(TFileHandle Handle, void* Buffer, int64_t Count);
 int64_t PlatformWriteFile(TFileHandle Handle, const void* Buffer, int64_t Count);
 // The new position, -1 when refused.
 int64_t PlatformSeekFile(TFileHandle Handle, int64_t Offset, TSeekOrigin Origin);
+// The size of the open file, -1 when refused.
+int64_t PlatformFileSize(TFileHandle Handle);
 // Ends the file at the current position.
 bool PlatformSetEndOfFile(TFileHandle Handle);
 // The text of the last operating-system error, as the platform's OS error gives it.
@@ -88,5 +90,9 @@ struct TFileIdentity {
   friend bool operator==(const TFileIdentity&, const TFileIdentity&) = default;
 };
 bool GetWideFileIdentity(std::u16string_view FileName, TFileIdentity& Identity);
+// The identity and the attributes at once (one look at the file on POSIX):
+// Identified tells whether the identity could be read, Attributes is
+// kInvalidFileAttributes when they could not.
+void GetWideFileFacts(std::u16string_view FileName, bool& Identified, TFileIdentity& Identity, uint32_t& Attributes);
 
 }  // namespace quorvane

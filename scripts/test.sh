@@ -53,8 +53,9 @@ bash scripts/check-exports.sh pe x86_64-w64-mingw32-objdump build/mingw-x64/Quor
 step "mingw-x64: the nine answers are the same bytes as on Linux"
 # Paths that end in blanks are left out: Windows drops such blanks when it
 # opens a file, Linux does not.
-fixtures=(tests/data/sample.pdf tests/data/sample-damaged-xref.pdf tests/data/README.md tests/data
-          tests/data/missing.pdf " tests/data/sample.pdf" "$(printf '\ttests/data/sample.pdf')")
+fixtures=(tests/data/sample.pdf tests/data/sample-damaged-xref.pdf tests/data/qpdf/*.pdf tests/data/encrypted/*.pdf
+          tests/data/README.md tests/data tests/data/missing.pdf " tests/data/sample.pdf"
+          "$(printf '\ttests/data/sample.pdf')")
 build/default/qvinfo "${fixtures[@]}" >"$scratch/linux.txt"
 "$wine64" build/mingw-x64/qvinfo.exe "${fixtures[@]}" </dev/null >"$scratch/windows.txt"
 if ! cmp "$scratch/linux.txt" "$scratch/windows.txt"; then

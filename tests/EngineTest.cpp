@@ -3,7 +3,6 @@
 // object handles.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -13,6 +12,7 @@
 #include "document/ZerazoPDFLibraryDocument.h"
 #include "objects/ExtraFiles.h"
 #include "objects/ExtraStrings.h"
+#include "platform/Com.h"
 #include "tests/PdfBuilder.h"
 
 namespace quorvane {
@@ -32,8 +32,12 @@ std::string Utf8(const WideString& Text) { return EncodeUTF8(Text); }
 class TTempFile {
 public:
   explicit TTempFile(const std::string& Bytes, const std::string& Suffix = ".pdf") {
-    static std::atomic<int> counter{0};
-    FPath = Utf8(GetWideTempPath()) + "quorvane-engine-" + std::to_string(counter++) + Suffix;
+    // Test processes run side by side: the name must be unique across them.
+    TGUID guid{};
+    CreateGUID(guid);
+    std::string name;
+    for (uint8_t b : guid) name += "0123456789abcdef"[b >> 4], name += "0123456789abcdef"[b & 15];
+    FPath = Utf8(GetWideTempPath()) + "quorvane-engine-" + name + Suffix;
     std::ofstream(FPath, std::ios::binary) << Bytes;
   }
   ~TTempFile() { std::remove(FPath.c_str()); }

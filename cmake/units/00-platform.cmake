@@ -3,7 +3,8 @@ qv_unit(NAME qv_platform SOURCES
   platform/Clock.cpp
   platform/Locale.cpp
   platform/Com.cpp
-  platform/Random.cpp)
+  platform/Random.cpp
+  platform/Memory.cpp)
 if(WIN32)
   target_link_libraries(qv_platform PUBLIC ole32 bcrypt)
 endif()
