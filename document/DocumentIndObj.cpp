@@ -219,15 +219,21 @@ bool FindDataStart(const TSearchText& Text, Int64& P) {
   return true;
 }
 
+// What both finders do first: the data start P after the keyword and its
+// line end, and the /Length L.
+bool FindDataStartAndLength(TPDFDocument& Doc, const TSearchText& Text, TPDFDictionary* Dict, Int64 After,
+                            Int64& P, Int64& L) {
+  P = After;
+  return FindDataStart(Text, P) && StreamLength(Doc, Dict, L);
+}
+
 // The stream data of a dictionary that ends just before After (mode 2):
 // true with its 1-based Start and Length.
 bool FindStreamData(TPDFDocument& Doc, const TSearchText& Text, TPDFDictionary* Dict, Int64 After,
                     Int64& Start, Int64& Length) {
   Length = 0;
-  Int64 p = After;
-  if (!FindDataStart(Text, p)) return false;
-  Int64 l;
-  if (!StreamLength(Doc, Dict, l)) return false;
+  Int64 p, l;
+  if (!FindDataStartAndLength(Doc, Text, Dict, After, p, l)) return false;
   const Int64 n = Text.Size();
 
   Int64 e = p + l;
@@ -267,10 +273,8 @@ bool FindStreamData(TPDFDocument& Doc, const TSearchText& Text, TPDFDictionary* 
 bool FindStreamDataOld(TPDFDocument& Doc, const TSearchText& Text, TPDFDictionary* Dict, Int64 After,
                        Int64& Start, Int64& Length) {
   Length = 0;
-  Int64 p = After;
-  if (!FindDataStart(Text, p)) return false;
-  Int64 l;
-  if (!StreamLength(Doc, Dict, l)) return false;
+  Int64 p, l;
+  if (!FindDataStartAndLength(Doc, Text, Dict, After, p, l)) return false;
   const Int64 n = Text.Size();
   const std::string_view text = Text.Text();
 

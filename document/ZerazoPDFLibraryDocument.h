@@ -216,11 +216,10 @@ private:
   void DecodeLocated();
   void DecodeFromText();
 
-  // Pointers first, then the numbers, then the flags: a file may hold
-  // millions of indirect objects, so the record is kept small.
+  // Laid out to pack: a file can have millions of these.
   TPDFDocument* FParent;
   TPDFObject* FObj = nullptr;  // belongs to the document's structure
-  // The re-serialised text after Recode; nullptr before.
+  // The re-serialised text after Recode; most objects never have one.
   std::unique_ptr<AnsiString> FNewSource;
   Integer FObjNum = 0;
   Integer FGenNum = 0;

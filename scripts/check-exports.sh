@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks what a built library shows to the outside.
+# Checks what a built library shows to the outside, and what a program bound
+# to it at start takes from it.
 #   check-exports.sh elf FILE           the dynamic symbols are the nine exports, nothing else
 #   check-exports.sh pe OBJDUMP FILE    the export table holds the nine names with ordinals 12 down
 #                                       to 4, nothing else, and the DLL imports only system DLLs
@@ -7,6 +8,11 @@
 #                                       as pe, and every export returns with "ret $0x4" (stdcall,
 #                                       the callee removes its one argument); the import library
 #                                       carries the decorated names stdcall callers link against
+#   check-exports.sh imports OBJDUMP EXE
+#                                       the program's import table takes the nine names, by name,
+#                                       from Quorvane.dll, and nothing else but system DLLs
+#   check-exports.sh elf-imports FILE   the program needs libQuorvane.so, takes the nine names
+#                                       from it and binds them all when it starts
 set -euo pipefail
 
 names=(GetPDFTitle GetPDFSubject GetPDFAuthor GetPDFCreator GetPDFCreatedWith GetPDFKeywords
@@ -14,6 +20,14 @@ names=(GetPDFTitle GetPDFSubject GetPDFAuthor GetPDFCreator GetPDFCreatedWith Ge
 fail() { echo "check-exports: $*" >&2; exit 1; }
 
 expected_list() { printf '%s\n' "${names[@]}" | sort; }
+
+system_dll() {
+  case "${1,,}" in
+    kernel32.dll|msvcrt.dll|ole32.dll|oleaut32.dll|user32.dll|advapi32.dll|gdi32.dll|shell32.dll|ucrtbase.dll|\
+    bcrypt.dll|comctl32.dll|comdlg32.dll|api-ms-win-*) return 0 ;;
+  esac
+  return 1
+}
 
 check_pe() {
   local objdump=$1 file=$2 dump
@@ -35,13 +49,14 @@ check_pe() {
     [ $((base + idx)) -eq $((12 - i)) ] || fail "$file: $n has ordinal $((base + idx)), not $((12 - i))"
     i=$((i + 1))
   done
+  check_system_dlls "$file" "$dump"
+}
+
+check_system_dlls() {  # FILE DUMP [ALSO-ALLOWED]
   local dll
   while read -r dll; do
-    case "${dll,,}" in
-      kernel32.dll|msvcrt.dll|ole32.dll|oleaut32.dll|user32.dll|advapi32.dll|gdi32.dll|shell32.dll|ucrtbase.dll|api-ms-win-*) ;;
-      *) fail "$file needs $dll, which is not a system DLL" ;;
-    esac
-  done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
+    [ "$dll" = "${3:-}" ] || system_dll "$dll" || fail "$1 needs $dll, which is not a system DLL"
+  done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$2")
 }
 
 case "${1:-}" in
@@ -64,8 +79,28 @@ case "${1:-}" in
     want=$(printf '_%s@4\n' "${names[@]}" | sort)
     [ "$implib" = "$want" ] || fail "$4 holds:"$'\n'"$implib"
     ;;
+  imports)
+    dump=$("$2" -p "$3")
+    # "<vma> <hint> <name>" rows under "DLL Name: Quorvane.dll", up to the blank line; a
+    # by-ordinal import would show no name.
+    got=$(sed -n '/DLL Name: Quorvane.dll/,/^$/p' <<<"$dump" |
+          awk 'NF == 3 && $1 ~ /^[0-9a-f]+$/ && $2 ~ /^[0-9]+$/ {print $3}' | sort)
+    [ "$got" = "$(expected_list)" ] || fail "$3 imports from Quorvane.dll:"$'\n'"$got"
+    check_system_dlls "$3" "$dump" Quorvane.dll
+    echo "check-exports: $3: imports the nine names from Quorvane.dll by name"
+    exit 0
+    ;;
+  elf-imports)
+    readelf -d "$2" | grep -q 'NEEDED.*\[libQuorvane\.so\]' || fail "$2 does not need libQuorvane.so"
+    readelf -d "$2" | grep -qE 'FLAGS.*\bNOW\b|BIND_NOW' || fail "$2 does not bind its symbols at start"
+    got=$(nm -D --undefined-only "$2" | awk '$2 ~ /^GetPDF/ {print $2}' | sort)
+    [ "$got" = "$(expected_list)" ] || fail "$2 takes from the library:"$'\n'"$got"
+    echo "check-exports: $2: needs libQuorvane.so and binds the nine names at start"
+    exit 0
+    ;;
   *)
-    echo "usage: check-exports.sh elf FILE | pe OBJDUMP FILE | pe-stdcall OBJDUMP FILE IMPLIB" >&2
+    echo "usage: check-exports.sh elf FILE | pe OBJDUMP FILE | pe-stdcall OBJDUMP FILE IMPLIB |" \
+         "imports OBJDUMP EXE | elf-imports FILE" >&2
     exit 2
     ;;
 esac

@@ -18,7 +18,11 @@ for p in default asan; do
   cmake --build --preset "$p" -j "$jobs"
   ctest --preset "$p" -j "$jobs" 2>&1 | tee -a "$log"
   bash scripts/check-exports.sh elf "build/$p/libQuorvane.so"
+  bash scripts/check-exports.sh elf-imports "build/$p/Tarnwick"
 done
+
+step "Tarnwick: the window under Xvfb"
+bash scripts/window-test.sh linux build/default build/screens/tarnwick-linux.png 2>&1 | tee -a "$log"
 
 step "install: what a caller gets"
 prefix="$scratch/install"
@@ -49,8 +53,9 @@ bash scripts/check-exports.sh pe x86_64-w64-mingw32-objdump build/mingw-x64/Quor
 step "mingw-x64: the nine answers are the same bytes as on Linux"
 # Paths that end in blanks are left out: Windows drops such blanks when it
 # opens a file, Linux does not.
-fixtures=(tests/data/sample.pdf tests/data/sample-damaged-xref.pdf tests/data/README.md tests/data
-          tests/data/missing.pdf " tests/data/sample.pdf" "$(printf '\ttests/data/sample.pdf')")
+fixtures=(tests/data/sample.pdf tests/data/sample-damaged-xref.pdf tests/data/qpdf/*.pdf tests/data/encrypted/*.pdf
+          tests/data/README.md tests/data tests/data/missing.pdf " tests/data/sample.pdf"
+          "$(printf '\ttests/data/sample.pdf')")
 build/default/qvinfo "${fixtures[@]}" >"$scratch/linux.txt"
 "$wine64" build/mingw-x64/qvinfo.exe "${fixtures[@]}" </dev/null >"$scratch/windows.txt"
 if ! cmp "$scratch/linux.txt" "$scratch/windows.txt"; then
@@ -59,12 +64,36 @@ if ! cmp "$scratch/linux.txt" "$scratch/windows.txt"; then
 fi
 echo "qvinfo: $(wc -l <"$scratch/linux.txt") lines, the same on Linux and under Wine"
 
+# Tarnwick.exe: what its import table binds and what its resources say.
+tarnwick_exe() {  # OBJDUMP EXE DESCRIPTION
+  bash scripts/check-exports.sh imports "$1" "$2"
+  local rc
+  rc=$("${1%objdump}windres" -i "$2" -O rc)
+  for want in "VALUE \"FileDescription\", \"$3\"" "FILEVERSION 1, 0, 0, 0" "PRODUCTVERSION 1, 0, 0, 0" \
+              'VALUE "FileVersion", "1.0.0.0"' 'VALUE "ProductVersion", "1.0.0.0"' \
+              'name=""Microsoft.Windows.Common-Controls"" version=""6.0.0.0""' 'level=""asInvoker""'; do
+    grep -qF "$want" <<<"$rc" || { echo "$2: no $want in its resources" >&2; exit 1; }
+  done
+  echo "$2: version 1.0.0.0, \"$3\", manifest with common controls 6.0 and asInvoker"
+}
+tarnwick_exe x86_64-w64-mingw32-objdump build/mingw-x64/Tarnwick.exe "64 bit - Testapplication for Quorvane.dll"
+
+step "mingw-x64: Tarnwick.exe under Wine and Xvfb"
+# The script stops this prefix's display-less server and starts one on its display.
+bash scripts/window-test.sh windows build/mingw-x64 build/screens/tarnwick-windows.png 2>&1 | tee -a "$log"
+
 step "mingw-x86: cross build"
 cmake --preset mingw-x86 >/dev/null
 cmake --build --preset mingw-x86 -j "$jobs"
 # This machine runs no 32-bit code: the exports are checked in the binary.
 bash scripts/check-exports.sh pe-stdcall i686-w64-mingw32-objdump build/mingw-x86/Quorvane.dll \
   build/mingw-x86/libQuorvane.dll.a
+tarnwick_exe i686-w64-mingw32-objdump build/mingw-x86/Tarnwick.exe "32 bit testapplication for Quorvane.dll"
+# The caption, a UTF-16 text in the binary: only the 32-bit one.
+captions=$(i686-w64-mingw32-strings -el build/mingw-x86/Tarnwick.exe | grep -o 'Ostrelin .*')
+[ "$captions" = "Ostrelin ... call-/test-program for Quorvane.dll - 32 bit" ] ||
+  { echo "Tarnwick.exe (x86) has the captions: $captions" >&2; exit 1; }
+echo "build/mingw-x86/Tarnwick.exe: captioned \"$captions\""
 
 step "fuzzing"
 bash scripts/fuzz.sh
@@ -75,6 +104,10 @@ while read -r total fails; do
   passed=$((passed + total - fails))
   failed=$((failed + fails))
 done < <(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2 \1/p' "$log")
+while read -r good bad; do
+  passed=$((passed + good))
+  failed=$((failed + bad))
+done < <(sed -n 's/^window ([a-z]*): \([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$log")
 echo
 echo "All builds, tests and fuzzers passed."
 echo "tests: $passed passed, $failed failed"

@@ -20,6 +20,7 @@
 #include "library/QuorvaneLoader.h"
 #include "library/QuorvaneProbe.h"
 #include "objects/ZerazoPDFLibraryUnicode.h"
+#include "tests/PdfBuilder.h"
 #include "tests/SweepCases.h"
 
 #ifndef _WIN32
@@ -671,3 +672,81 @@ TEST_F(ProbeTest, ManyThreadsKeepTheirOwnValues) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Values of real files, read through the engine.
+
+namespace {
+
+std::string ReadFixture(const char* Name) {
+  std::ifstream In(fs::path(QV_TEST_DATA) / Name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+// A one-page file with the catalog entries and Info entries given.
+std::string MiniPdf(const std::string& Header, const std::string& Catalog, const std::string& Info,
+                    const std::string& Trailer = "") {
+  quorvane::testing::TPdfBuilder B(Header);
+  B.Object(1, "<< /Type /Catalog /Pages 2 0 R " + Catalog + " >>");
+  B.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  B.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  B.Object(4, "<< " + Info + " >>");
+  return B.Finish("/Root 1 0 R /Info 4 0 R " + Trailer);
+}
+
+}  // namespace
+
+TEST_F(ExportsTest, TheNineValuesOfRealFiles) {
+  const std::vector<std::string> Sample = {"Quarterly report", "", "A. Writer", "", "handmade", "", "1.4",
+                                           "D:20261215113000Z00'00'", ""};
+  for (const char* Name : {"sample.pdf", "sample-damaged-xref.pdf"}) {
+    SCOPED_TRACE(Name);
+    for (size_t E = 0; E < kExportCount; ++E) EXPECT_EQ(Call(Library(), E, Path(Name)), Sample[E]) << kQuorvaneExports[E];
+  }
+}
+
+TEST_F(ExportsTest, WhatTheEngineAnswers) {
+  Write("title9001.pdf", MiniPdf("%PDF-1.3\n", "", "/Title (9001) /ModDate (D:2024) /CreationDate (D:2)"));
+  Write("later.pdf", MiniPdf("%PDF-1.4\n", "/Version /1.7", "/Title (t)"));
+  Write("nopagetree.pdf", [] {
+    quorvane::testing::TPdfBuilder B;
+    B.Object(1, "<< /Type /Catalog >>");
+    B.Object(4, "<< /Title (t) >>");
+    return B.Finish("/Root 1 0 R /Info 4 0 R");
+  }());
+  Write("unknownhandler.pdf", MiniPdf("%PDF-1.4\n", "", "/Title (t)", "/Encrypt << /Filter /Foo /V 1 /R 2 >>"));
+  Write("userpassword.pdf", ReadFixture("encrypted/r3-128-user.pdf"));
+  Write("emptyuser.pdf", ReadFixture("encrypted/r6-empty.pdf"));
+  struct TCase {
+    const char* Name;
+    TExport Export;
+    const char* Answer;
+  } Cases[] = {
+      // A value is returned as it stands, also when it reads like an error code.
+      {"title9001.pdf", eTitle, "9001"},
+      {"title9001.pdf", eModDate, "D:20240101000000-00'00'"},
+      // Too short to normalise: an empty text, not an error code.
+      {"title9001.pdf", eCreDate, ""},
+      // The header's version, whatever the catalog says.
+      {"later.pdf", eVersion, "1.4"},
+      {"nopagetree.pdf", eTitle, "9004"},
+      {"unknownhandler.pdf", eTitle, "9005"},
+      {"userpassword.pdf", eAuthor, "9005"},
+      {"emptyuser.pdf", eTitle, "Quarterly report (draft)"},
+  };
+  for (const TCase& C : Cases) EXPECT_EQ(Call(Library(), C.Export, Path(C.Name)), C.Answer) << C.Name << " " << C.Export;
+}
+
+TEST_F(ExportsTest, AnErrorLeavesTheLastValueAsItWas) {
+  Write("notitle.pdf", MiniPdf("%PDF-1.4\n", "", "/Author (someone)"));
+  const QString P = Path("notitle.pdf");
+  const QuorvaneChar* Empty = Library().Call(eTitle, P.c_str());
+  ASSERT_NE(Empty, nullptr);
+  EXPECT_EQ(Utf8(Empty), "");
+  EXPECT_EQ(Call(Library(), eTitle, Path("nothere.pdf")), "9001");
+  EXPECT_EQ(Utf8(Empty), "");
+  const QuorvaneChar* Author = Library().Call(eAuthor, P.c_str());
+  EXPECT_EQ(Utf8(Author), "someone");
+  EXPECT_EQ(Call(Library(), eAuthor, Path("report.txt")), "9002");
+  EXPECT_EQ(Utf8(Author), "someone");
+}

@@ -458,3 +458,71 @@ TEST(ImageScans, RememberedRangesAnswerLaterSearches) {
 
 }  // namespace
 }  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The older reading from the object's text (modes 0 and 1), and re-serialising
+
+TEST(IndObjText, ModesZeroAndOneReadTheObjectsText) {
+  struct TCase {
+    const char* Name;
+    std::string Object;
+    Int64 Delta;
+    std::string Expected;
+  } cases[] = {
+      {"a dictionary", "12 0 obj\n<< /A 1 >>\nendobj\n", 0, "<< /A 1 >>"},
+      {"a stream with its /Length", "12 0 obj\n<< /Length 5 >>\nstream\nhello\nendstream\nendobj\n", 0,
+       "<< /Length 5 >> stream hello endstream"},
+      // The data grows by the distance from where /Length ends to the first
+      // "endstream", the line end before it included.
+      {"a stream whose /Length is short", "12 0 obj\n<< /Length 3 >>\nstream\nhello\nendstream\nendobj\n", 0,
+       "<< /Length 6 >> stream hello endstream"},
+      {"an offset at the line end before it", "12 0 obj\n(twelve)\nendobj\n", -1, "(twelve)"},
+      // An offset one byte too far cuts the first digit: the text is read
+      // again from one byte earlier.
+      {"an offset one byte too far", "12 0 obj\n(twelve)\nendobj\n", 1, "(twelve)"},
+      {"an offset two bytes too far", "12 0 obj\n(twelve)\nendobj\n", 2, "null"},
+  };
+  for (int mode : {0, 1}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + " mode " + std::to_string(mode));
+      TPdfBuilder b;
+      b.Object(1, kCatalog);
+      b.Object(2, kPages);
+      b.Mark(12, b.Here() + c.Delta);
+      b.Raw(c.Object);
+      b.Object(13, "(after)");
+      TTestDocument doc;
+      doc.SetDecodeMode(mode);
+      ASSERT_TRUE(doc.Import(b.Finish("/Root 1 0 R")));
+      EXPECT_EQ(ObjText(doc, 12), c.Expected);
+    }
+  }
+}
+
+TEST(IndObjText, RecodeReadsTheNewText) {
+  TPdfBuilder b;
+  b.Object(1, kCatalog);
+  b.Object(2, kPages);
+  b.Object(12, "<< /A [1 2] /B (text) >>");
+  b.Stream(13, "/K 5", "data");
+  TTestDocument doc;
+  ASSERT_TRUE(doc.Import(b.Finish("/Root 1 0 R")));
+  for (int n : {12, 13}) {
+    SCOPED_TRACE(n);
+    TPDFIndObj* o = doc.FindObj(n, 0);
+    const std::string before = ObjText(doc, n);
+    EXPECT_EQ(Compact(o->Output()), std::to_string(n) + " 0 obj " + before + " endobj");
+    o->Recode();
+    EXPECT_TRUE(o->Recoded());
+    EXPECT_FALSE(o->Decoded());
+    EXPECT_EQ(Compact(o->Source()), std::to_string(n) + " 0 obj " + before + " endobj");
+    EXPECT_EQ(ObjText(doc, n), before);
+    EXPECT_FALSE(o->DecodeError());
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
