@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every preset, runs every test and fuzzes the
-# decoders and the parser for a short while.
+# decoders, the parser, the load and the exports for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -53,7 +53,7 @@ bash scripts/check-exports.sh pe x86_64-w64-mingw32-objdump build/mingw-x64/Quor
 step "mingw-x64: the nine answers are the same bytes as on Linux"
 # Paths that end in blanks are left out: Windows drops such blanks when it
 # opens a file, Linux does not.
-fixtures=(tests/data/sample.pdf tests/data/sample-damaged-xref.pdf tests/data/qpdf/*.pdf tests/data/encrypted/*.pdf
+fixtures=(tests/data/sample.pdf tests/data/sample-damaged-xref.pdf tests/data/hybrid.pdf tests/data/qpdf/*.pdf tests/data/encrypted/*.pdf
           tests/data/README.md tests/data tests/data/missing.pdf " tests/data/sample.pdf"
           "$(printf '\ttests/data/sample.pdf')")
 build/default/qvinfo "${fixtures[@]}" >"$scratch/linux.txt"

@@ -19,7 +19,7 @@ namespace quorvane::testing {
 // The fixtures, relative to tests/data.
 inline const std::vector<std::string>& SweepFixtures() {
   static const std::vector<std::string> kFixtures = {
-      "sample.pdf", "sample-damaged-xref.pdf", "hybrid.pdf",
+      "sample.pdf", "sample-damaged-xref.pdf", "harbour.pdf", "hybrid.pdf",
       "qpdf/base.pdf", "qpdf/objstm.pdf", "qpdf/qdf.pdf", "qpdf/linear.pdf", "qpdf/linear-objstm.pdf",
       "encrypted/base.pdf", "encrypted/noid-aes.pdf", "encrypted/noid-rc4.pdf",
       "encrypted/r2-40-empty.pdf", "encrypted/r2-40-user.pdf", "encrypted/r3-128-empty.pdf",
