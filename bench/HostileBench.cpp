@@ -24,6 +24,7 @@
 #include "objects/ExtraFiles.h"
 #include "objects/ExtraStrings.h"
 #include "objects/ZerazoPDFLibraryFlate.h"
+#include "tests/DeflatedZeros.h"
 #include "tests/SweepCases.h"
 
 namespace quorvane {
@@ -213,20 +214,20 @@ const std::vector<THostile>& HostileFiles() {
          f.Object(62, "<< /Type /Page >>");
          return f.Finish("/Root 1 0 R");
        }},
-      {"a drawing layer of 256 MB of zeros, deflated twice",
+      {"a drawing layer of 4 GB of zeros, deflated twice",
        [] {
          TFile f;
          f.Object(1, kCatalog), f.Object(2, kOnePage), f.Object(3, "<< /Type /Page /Contents 4 0 R >>");
          f.Stream(4, "/LC /vUVI /Filter [/FlateDecode /FlateDecode]",
-                  DeflateString(DeflateString(std::string(size_t{256} << 20, '\0'))));
+                  DeflateString(testing::DeflatedZeros(uint64_t{4} << 30)));
          return f.Finish("/Root 1 0 R");
        }},
-      {"an Info /Title stream of 256 MB of blanks, deflated",
+      {"an Info /Title stream of 4 GB of zeros, deflated twice",
        [] {
          TFile f;
          f.Object(1, kCatalog), f.Object(2, kOnePage), f.Object(3, "<< /Type /Page >>");
          f.Object(4, "<< /Title 5 0 R >>");
-         f.Stream(5, "/Filter /FlateDecode", DeflateString(std::string(size_t{256} << 20, ' ')));
+         f.Stream(5, "/Filter [/FlateDecode /FlateDecode]", DeflateString(testing::DeflatedZeros(uint64_t{4} << 30)));
          return f.Finish("/Root 1 0 R /Info 4 0 R");
        }},
       {"a drawing layer of run-length filters reached through a reference",

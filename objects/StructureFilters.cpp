@@ -218,7 +218,7 @@ AnsiString TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Loo
   // What the filters may still produce: the chain's bound, and half of what
   // the owner's budget has left.
   TPDFReadBudget* budget = FOwner ? FOwner->Budget() : nullptr;
-  size_t room = std::min(MaxOutput, kMaxFilterChainOutputSize);
+  size_t room = kMaxFilterChainOutputSize;
   if (budget) room = std::min(room, static_cast<size_t>(std::max<int64_t>(budget->Decoded, 0) / 2));
   // The running result is a view of the stored bytes until a filter replaces it;
   // names that are not decoded pass it on without a copy.
@@ -228,8 +228,8 @@ AnsiString TPDFStream::GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Loo
   for (const TFilter& f : filters) {
     const TDecoder decoder = DecoderOf(f.Name);
     if (decoder == dcNone) continue;
-    if (room == 0) break;
-    AnsiString out = RunDecoder(decoder, running, f.Parms, room);
+    if (room == 0 || MaxOutput == 0) break;
+    AnsiString out = RunDecoder(decoder, running, f.Parms, std::min(room, MaxOutput));
     room -= out.size();
     if (budget) budget->Decoded -= static_cast<int64_t>(out.size());
     decoded = std::move(out);

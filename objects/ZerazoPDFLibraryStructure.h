@@ -364,7 +364,7 @@ public:
   // /DecodeParms. References in /Filter resolve through Lookup when it is
   // assigned, else through TPDFIndRef::Obj. The filters produce at most the
   // chain bound (StructureFilters.h) together, and at most half of what the
-  // owner's budget has left, or MaxOutput where that is less.
+  // owner's budget has left; each filter at most MaxOutput bytes.
   AnsiString GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lookup);
   AnsiString GetDecodedStreamWithLookup(const TPDFFindObjectEvent& Lookup, size_t MaxOutput);
   AnsiString GetDecodedStream();

@@ -3,12 +3,15 @@
 // stream indexes, blank pages, content streams) and the Info value bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "document/ZerazoPDFLibraryDocument.h"
 #include "document/ZerazoPDFLibraryPageTree.h"
 #include "objects/ZerazoPDFLibraryFlate.h"
+#include "tests/DeflatedZeros.h"
 #include "tests/DocumentTestSupport.h"
 #include "tests/PdfBuilder.h"
 
@@ -207,6 +210,70 @@ TEST_F(PageTreeBudget, ContentItemsPastItGetNoStream) {
     EXPECT_EQ(tree.PageContent().size(), c.Streams) << c.Left;
     EXPECT_EQ(tree.PageContent().back(), Objects[100]) << c.Left;
     S.SetBudget(nullptr);
+  }
+}
+
+TEST(ReadBudget, ABombOfAFewHundredBytesEndsWithinIt) {
+  // 256 MiB of zeros deflated twice is a few hundred bytes: as the page's
+  // drawing layer (decoded at both set-ups of page 1) and as the Info
+  // title. Each decoding takes half of what is left of the Decoded account.
+  const std::string bomb = DeflateString(testing::DeflatedZeros(uint64_t{256} << 20));
+  ASSERT_LT(bomb.size(), 1024u);
+  TPdfBuilder b;
+  b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  b.Object(3, "<< /Type /Page /Contents 4 0 R >>");
+  b.Stream(4, "/LC /vUVI /Filter [/FlateDecode /FlateDecode]", bomb);
+  b.Object(5, "<< /Title 6 0 R >>");
+  b.Stream(6, "/Filter [/FlateDecode /FlateDecode]", bomb);
+  const std::string file = b.Finish("/Root 1 0 R /Info 5 0 R");
+  TPDFDocument doc;
+  ASSERT_EQ(doc.LoadFromString(file, u""), lrOkay);
+  const int64_t full = ReadBudgetFor(static_cast<int64_t>(file.size())).Decoded;
+  // The second set-up's layer: half of what the first left; the first
+  // filter's output (a quarter of a megabyte) counts as well.
+  ASSERT_EQ(doc.PageTree()->PageContent().size(), 1u);
+  const auto layer = static_cast<int64_t>(doc.PageTree()->Painter()->Source().size());
+  EXPECT_GT(layer, full / 4 - (int64_t{1} << 20));
+  EXPECT_LE(layer, full / 4);
+  EXPECT_EQ(doc.GetInfo("Title").size(), kMaxInfoStreamSize);
+  EXPECT_GT(doc.Budget().Decoded, 0);
+  EXPECT_LT(doc.Budget().Decoded, full / 4);
+}
+
+// The catalog in object stream 100, which lies in object stream 101, and so
+// on: Depth object streams, the outermost in the file.
+std::string NestedObjectStreams(int Depth) {
+  TPdfBuilder b;
+  b.Object(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+  std::vector<TPdfBuilder::TXRefRow> rows = {{2, 1, b.Offset(2), 0}, {1, 2, 100, 0}};
+  std::string inner = "1 0 << /Type /Catalog /Pages 2 0 R >>";
+  std::string entries = "/Type /ObjStm /N 1 /First 4";
+  for (int d = 0; d < Depth; ++d) {
+    const std::string data = DeflateString(inner);
+    const std::string stream = "<< " + entries + " /Filter /FlateDecode /Length " + std::to_string(data.size()) +
+                               " >>\nstream\n" + data + "\nendstream";
+    if (d + 1 == Depth) {
+      b.Object(100 + d, stream);
+      rows.push_back({100 + d, 1, b.Offset(100 + d), 0});
+      break;
+    }
+    const std::string index = std::to_string(100 + d) + " 0 ";
+    inner = index + stream;
+    entries = "/Type /ObjStm /N 1 /First " + std::to_string(index.size());
+    rows.push_back({100 + d, 2, 101 + d, 0});
+  }
+  return b.FinishXRefStream(200, rows, "/Root 1 0 R");
+}
+
+TEST(ReadBudget, ObjectStreamsNestedDeeperThanReadsNestEndTheLoad) {
+  // Reading the catalog reads every object stream around it, one inside
+  // another: the catalog's read and one for each stream.
+  for (const auto& [depth, result] : {std::pair<int, TQPLLoadResult>{kMaxNestedObjectReads - 1, lrOkay},
+                                      {kMaxNestedObjectReads, lrError},
+                                      {100, lrError}}) {
+    TPDFDocument doc;
+    EXPECT_EQ(doc.LoadFromString(NestedObjectStreams(depth), u""), result) << depth;
   }
 }
 

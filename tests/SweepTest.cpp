@@ -155,8 +155,10 @@ TEST(Sweep, EveryDamagedFixtureGivesAnAnswerWithinItsBudget) {
         peakMax = r.Peak;
         peakCase = c.Name;
       }
+      // The fixed part dominates small files; the multiple says something
+      // from a few kilobytes on.
       const double multiple = static_cast<double>(r.Peak) / static_cast<double>(std::max<int64_t>(size, 1));
-      if (size > 0 && multiple > multipleMax) {
+      if (size >= 2048 && multiple > multipleMax) {
         multipleMax = multiple;
         multipleCase = c.Name;
       }
@@ -164,7 +166,7 @@ TEST(Sweep, EveryDamagedFixtureGivesAnAnswerWithinItsBudget) {
   }
   std::printf("sweep: %zu loads: %zu loaded (%zu with a key that raised), %zu wrong password, %zu failed\n", count,
               loaded, raised, wrongPassword, failed);
-  std::printf("sweep: largest heap peak %lld bytes (%s); largest multiple of the file %.1f (%s)\n",
+  std::printf("sweep: largest heap peak %lld bytes (%s); largest multiple of a file of 2 KB or more %.1f (%s)\n",
               static_cast<long long>(peakMax), peakCase.c_str(), multipleMax, multipleCase.c_str());
   EXPECT_GT(loaded, count / 4);
   EXPECT_GT(failed, count / 10);

@@ -14,7 +14,7 @@ qv_unit(NAME qv_document SOURCES
 qv_tests(NAME document SUBSYSTEM document
   SOURCES tests/DocumentIndexTest.cpp tests/IndObjTest.cpp tests/WrittenFilesTest.cpp tests/DocumentLoadTest.cpp
     tests/ReadBudgetTest.cpp
-  DEPS qv_document)
+  DEPS qv_document ZLIB::ZLIB)
 qv_bench(NAME document GBENCH SOURCES bench/DocumentBench.cpp DEPS qv_document)
 qv_tests(NAME pagetree SUBSYSTEM document SOURCES tests/PageTreeTest.cpp DEPS qv_document ZLIB::ZLIB)
 qv_bench(NAME pagetree GBENCH SOURCES bench/PageTreeBench.cpp DEPS qv_document)
