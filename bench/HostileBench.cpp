@@ -302,6 +302,26 @@ const std::vector<THostile>& HostileFiles() {
          for (int n = 3; f.Text().size() + 60 < kTenMB - 20 * (n + 10); ++n) f.Object(n, "<< /A 1 /B 2 /C 3 /D [4 5] >>");
          return f.Finish("/Root 1 0 R");
        }},
+      {"a page-tree root of the wrong type and 900,000 objects listed in 10 MB",
+       [] {
+         TFile f;
+         f.Object(1, kCatalog), f.Object(2, "<< /Type /Other /Kids [] /Count 0 >>");
+         // A compressed cross-reference stream lists them all at the offset
+         // of object 2, where their headers are not.
+         std::string rows;
+         const size_t at = f.Text().find("2 0 obj");
+         auto be = [&rows](uint64_t Value, int Width) {
+           for (int i = Width - 1; i >= 0; --i) rows.push_back(static_cast<char>((Value >> (8 * i)) & 0xFF));
+         };
+         for (int n = 0; n < 900000; ++n) be(1, 1), be(n < 3 ? f.Text().find(std::to_string(n) + " 0 obj") : at, 4);
+         const std::string data = DeflateString(rows);
+         f.Text() += Fill(" ", kTenMB - 200 - data.size());
+         const size_t xref = f.Text().size();
+         f.Text() += "900000 0 obj\n<< /Type /XRef /Size 900001 /W [1 4 0] /Root 1 0 R /Filter /FlateDecode /Length " +
+                     std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\nstartxref\n" +
+                     std::to_string(xref) + "\n%%EOF\n";
+         return f.Text();
+       }},
       {"a page-tree root of the wrong type over strings that never end",
        [] {
          TFile f;

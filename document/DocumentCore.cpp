@@ -175,7 +175,8 @@ TPDFDictionary* TPDFDocument::PagesDict() {
   // same test.
   if (type && type->SpyType == TPDFObject::kSpyName && static_cast<TPDFName*>(type)->Name() != "Pages") {
     TPDFDictionary* found = nullptr;
-    for (Integer i = 0; i < FIndObjList.Count(); ++i) {
+    // Once the read budget is spent nothing more can be read.
+    for (Integer i = 0; i < FIndObjList.Count() && !FBudget.ObjectsSpent(); ++i) {
       TPDFObject* obj = FIndObjList[i]->Obj();
       if (IsPagesDictionary(obj)) found = static_cast<TPDFDictionary*>(obj);
     }

@@ -134,8 +134,9 @@ bool TPDFDocument::CanDecrypt() { return Encrypted() == peEncrypted && (FIsUserP
 
 void TPDFDocument::DecodeAllObjects(bool Recode) {
   // Objects in object streams come out of their object stream, which is
-  // decrypted as a whole like any other object.
-  for (Integer i = 0; i < FIndObjList.Count(); ++i) {
+  // decrypted as a whole like any other object. Once the read budget is
+  // spent nothing more can be read: the rest stay unread.
+  for (Integer i = 0; i < FIndObjList.Count() && !FBudget.ObjectsSpent(); ++i) {
     TPDFIndObj* o = FIndObjList[i];
     if (o->FCompact) continue;
     try {

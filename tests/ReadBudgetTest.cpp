@@ -132,6 +132,61 @@ TEST(ReadBudget, AnObjectStreamIndexPastItIsNotRead) {
   }
 }
 
+TEST(ReadBudget, ALoadGetsTheBudgetOfItsSizeAndReadsWhatItPaysFor) {
+  // A title array of a million numbers in a 2 MB file: the load itself
+  // leaves most of 8 MiB + 12 x 2 MB, and reading the Info dictionary then
+  // makes objects while anything is left: the dictionary, its key, the
+  // array and as many numbers as the rest pays for.
+  TPdfBuilder b;
+  b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Object(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+  std::string numbers;
+  for (int i = 0; i < 1000000; ++i) numbers += "0 ";
+  b.Object(3, "<< /Title [" + numbers + "] >>");
+  const std::string file = b.Finish("/Root 1 0 R /Info 3 0 R");
+  TPDFDocument doc;
+  ASSERT_EQ(doc.LoadFromString(file, u""), lrOkay);
+  const int64_t full = ReadBudgetFor(static_cast<int64_t>(file.size())).Objects;
+  EXPECT_EQ(full, kObjectBudgetBase + kObjectBudgetPerByte * static_cast<int64_t>(file.size()));
+  const int64_t left = doc.Budget().Objects;
+  EXPECT_GT(left, full - 4096);
+  const auto* info = dynamic_cast<TPDFDictionary*>(doc.FindObj(3, 0)->Obj());
+  ASSERT_NE(info, nullptr);
+  const auto* title = dynamic_cast<TPDFArray*>(info->FindValueByKeyName("Title", false));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->Count(), (left + kObjectCharge - 1) / kObjectCharge - 3);
+  EXPECT_LT(title->Count(), 1000000);
+  EXPECT_EQ(doc.GetInfo("Title"), u"");
+}
+
+TEST(ReadBudget, ReadingEveryObjectEndsWithIt) {
+  // A page-tree root of another type makes the load read every object in
+  // search of one of type /Pages; past the budget nothing is read, so the
+  // search ends there.
+  TPdfBuilder b;
+  b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Object(2, "<< /Type /Other /Kids [] /Count 0 >>");
+  for (int n = 3; n < 1000; ++n) b.Object(n, "<< /A 1 /B [2 3] >>");
+  const std::string file = b.Finish("/Root 1 0 R");
+  auto decoded = [](TTestDocument& Doc) {
+    int count = 0;
+    for (Integer n = 3; n < 1000; ++n) count += Doc.FindObj(n, 0)->Decoded();
+    return count;
+  };
+  TTestDocument whole;
+  whole.FSource = file;
+  ASSERT_EQ(whole.ParseSource(u""), lrOkay);
+  EXPECT_EQ(decoded(whole), 997);
+  const int64_t cost = TPDFReadBudget::kUnbounded - whole.FBudget.Objects;
+  TTestDocument half;
+  half.FSource = file;
+  half.FBudget.Objects = cost / 2;
+  ASSERT_EQ(half.ParseSource(u""), lrOkay);
+  EXPECT_GT(decoded(half), 997 / 4);
+  EXPECT_LT(decoded(half), 997 * 3 / 4);
+  EXPECT_FALSE(half.FindObj(999, 0)->Decoded());
+}
+
 // A structure whose references resolve to objects parsed beforehand, and
 // whose new indirect objects are numbered from 100: a page tree over it
 // charges only the objects the tree makes.
