@@ -20,6 +20,12 @@ constexpr size_t npos = std::string_view::npos;
 // its recorded offset; the starts are tried in order.
 constexpr Int64 kNearbyStartsBefore = 6;
 constexpr Int64 kNearbyStartsAfter = 5;
+// What each of those starts costs the read budget: its two numbers may each
+// be looked for over a short scan (TImageScanner::kShortScan). A sound file
+// holds its headers where its table says, so only damage pays it; a table
+// that lists a million objects where none stands would otherwise make every
+// read of every object repeat the eleven tries.
+constexpr Int64 kNearbyStartCharge = 2 * static_cast<Int64>(TImageScanner::kShortScan);
 // Blanks allowed between a stream's data and "endstream" when /Length is
 // right.
 constexpr int kMaxBlanksBeforeEndstream = 50;
@@ -465,6 +471,7 @@ void TPDFIndObj::DecodeLocated() {
         const Int64 start = std::max<Int64>(s, 1);
         if (start == last) continue;  // the same start reads the same tokens
         last = start;
+        doc.FBudget.Objects -= kNearbyStartCharge;
         found = tryAt(start);
       }
     }

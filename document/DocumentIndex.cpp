@@ -10,6 +10,7 @@
 #include "document/ZerazoPDFLibraryRebuild.h"
 #include "document/ZerazoPDFLibraryXRef.h"
 #include "objects/ExtraStrings.h"
+#include "platform/Memory.h"
 
 namespace quorvane {
 
@@ -39,6 +40,8 @@ void TPDFIndObjList::Reserve(Integer Count) {
 
 void TPDFIndObjList::NewBlock(size_t Size) {
   FBlocks.emplace_back(new unsigned char[Size * sizeof(TPDFIndObj)]);
+  // The list of a large file is one block, filled at once.
+  AdviseLargeBuffer(FBlocks.back().get(), Size * sizeof(TPDFIndObj));
   FBlockSize = Size;
   FBlockUsed = 0;
 }
