@@ -24,7 +24,7 @@ constexpr Int64 kNearbyStartsAfter = 5;
 // be looked for over a short scan (TImageScanner::kShortScan). A sound file
 // holds its headers where its table says, so only damage pays it; a table
 // that lists a million objects where none stands would otherwise make every
-// read of every object repeat the eleven tries.
+// read of every object repeat the twelve tries.
 constexpr Int64 kNearbyStartCharge = 2 * static_cast<Int64>(TImageScanner::kShortScan);
 // Blanks allowed between a stream's data and "endstream" when /Length is
 // right.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/DocumentScan.h"
 #include "document/ZerazoPDFLibraryDocument.h"
 #include "document/ZerazoPDFLibraryPageTree.h"
 #include "objects/ZerazoPDFLibraryFlate.h"
@@ -85,6 +86,27 @@ int64_t CostOfReading(const std::string& File, Integer Num) {
   const int64_t before = doc.FBudget.Objects;
   doc.FindObj(Num, 0)->Obj();
   return before - doc.FBudget.Objects;
+}
+
+TEST(ReadBudget, HeadersLookedForAroundTheirOffsetAreCharged) {
+  // Object 3 recorded at its offset costs its parse only; 3 bytes after it,
+  // the starts from 6 bytes before the recorded offset are tried up to the
+  // header's: the three in the digits before the header read other numbers,
+  // the fourth skips the line end. Far off, all twelve are tried, and a null
+  // object stands for the object.
+  auto file = [](Int64 Shift, Int64& At) {
+    TPdfBuilder b;
+    b.Object(1, "<< /Type /Catalog >>");
+    b.Raw("123456789012\n");
+    At = b.Object(3, "<< /A 1 >>");
+    b.Raw(std::string(40, ' '));
+    return b.Finish("/Root 1 0 R", {{3, At + Shift}});
+  };
+  Int64 at = 0;
+  const int64_t parse = CostOfReading(file(0, at), 3);
+  const int64_t start = 2 * static_cast<int64_t>(TImageScanner::kShortScan);
+  EXPECT_EQ(CostOfReading(file(3, at), 3), parse + 4 * start);
+  EXPECT_EQ(CostOfReading(file(30, at), 3), 12 * start + kObjectCharge);
 }
 
 TEST(ReadBudget, StreamDataPastItIsCut) {
