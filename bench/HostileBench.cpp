@@ -117,6 +117,15 @@ private:
 const std::string kCatalog = "<< /Type /Catalog /Pages 2 0 R >>";
 const std::string kOnePage = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
 
+// A page-tree root of the wrong type, so that the load reads every object,
+// over as many objects of Body as 10 MB hold.
+std::string WrongRootOver(const std::string& Body) {
+  TFile f;
+  f.Object(1, kCatalog), f.Object(2, "<< /Type /Other /Kids [] /Count 0 >>");
+  for (int n = 3; f.Text().size() + Body.size() + 30 < kTenMB - 20 * (n + 10); ++n) f.Object(n, Body);
+  return f.Finish("/Root 1 0 R");
+}
+
 // Repeats Unit up to about Bytes bytes.
 std::string Fill(const std::string& Unit, size_t Bytes) {
   std::string s;
@@ -297,10 +306,7 @@ const std::vector<THostile>& HostileFiles() {
        }},
       {"a page-tree root of the wrong type over 10 MB of small dictionaries",
        [] {
-         TFile f;
-         f.Object(1, kCatalog), f.Object(2, "<< /Type /Other /Kids [] /Count 0 >>");
-         for (int n = 3; f.Text().size() + 60 < kTenMB - 20 * (n + 10); ++n) f.Object(n, "<< /A 1 /B 2 /C 3 /D [4 5] >>");
-         return f.Finish("/Root 1 0 R");
+         return WrongRootOver("<< /A 1 /B 2 /C 3 /D [4 5] >>");
        }},
       {"a page-tree root of the wrong type and 900,000 objects listed in 10 MB",
        [] {
@@ -324,10 +330,7 @@ const std::vector<THostile>& HostileFiles() {
        }},
       {"a page-tree root of the wrong type over strings that never end",
        [] {
-         TFile f;
-         f.Object(1, kCatalog), f.Object(2, "<< /Type /Other /Kids [] /Count 0 >>");
-         for (int n = 3; f.Text().size() + 40 < kTenMB - 20 * (n + 10); ++n) f.Object(n, "(");
-         return f.Finish("/Root 1 0 R");
+         return WrongRootOver("(");
        }},
       {"an encrypted file without /ID over 10 MB of small arrays",
        [] {
