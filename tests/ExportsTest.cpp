@@ -370,6 +370,34 @@ TEST_F(ExportsTest, ThreadsOverDamagedFilesGetWhatSerialCallsGet) {
   EXPECT_EQ(Mismatches.load(), 0);
 }
 
+#ifndef _WIN32
+// Every sweep case as a file, every other one read-only, through one of the
+// nine exports in turn: the call gives an answer and the file keeps its
+// bytes, time and mode. (Under Wine a file call costs a hundred times more;
+// the sample of ProbeTest.DamagedFilesAreLeftAsTheyWere covers it there.)
+TEST_F(ExportsTest, EverySweepCaseLeavesItsFileAsItWas) {
+  namespace sweep = quorvane::testing;
+  size_t Count = 0;
+  for (const std::string& Fixture : sweep::SweepFixtures()) {
+    const auto All = sweep::SweepCases(Fixture, sweep::ReadFixture(QV_TEST_DATA, Fixture));
+    // The revision 6 hash makes those loads slow without optimisation.
+    const auto Cases = sweep::SlowPasswordTest(Fixture) ? sweep::SweepSample(All, All.size() / 8) : All;
+    for (const auto& C : Cases) {
+      const fs::path F = File("sweep.pdf");
+      if (fs::exists(F)) MakeWritable(F);
+      Write("sweep.pdf", C.Image);
+      if (Count % 2) MakeReadOnly(F);
+      const TFileState Before = StateOf(F);
+      const size_t E = Count++ % kExportCount;
+      const std::string Answer = Call(Library(), E, Path("sweep.pdf"));
+      EXPECT_TRUE(Answer != "9001" && Answer != "9002" && Answer != "9999") << C.Name << ": " << Answer;
+      EXPECT_EQ(StateOf(F), Before) << C.Name << ", " << kQuorvaneExports[E];
+    }
+  }
+  EXPECT_GT(Count, 4000u);
+}
+#endif
+
 #ifdef _WIN32
 TEST_F(ExportsTest, WindowsOrdinalsAndVersion) {
   HMODULE M = GetModuleHandleW(kLibraryFile.c_str());
