@@ -56,17 +56,21 @@ TPDFReadBudget ReadBudgetFor(int64_t SourceSize) {
   return budget;
 }
 
+void TPDFDocument::PrepareSource(Int64 Size) {
+  if (Size > kMaxSourceSize) throw ESourceTooLarge();
+  FBudget = ReadBudgetFor(Size);
+  FScanner.reset();
+  FSource.clear();
+  FSource.reserve(static_cast<size_t>(Size));
+  AdviseLargeBuffer(FSource.data(), static_cast<size_t>(Size));
+}
+
 TQPLLoadResult TPDFDocument::LoadFromStream(TStream& InStream, const WideString& Password) {
   FPDFAModePossible = false;
   try {
     const Int64 size = InStream.Size();
     SourceFileSize = static_cast<Cardinal>(size);
-    if (size > kMaxSourceSize) throw ESourceTooLarge();
-    FBudget = ReadBudgetFor(size);
-    FSource.clear();
-    FScanner.reset();
-    FSource.reserve(static_cast<size_t>(size));
-    AdviseLargeBuffer(FSource.data(), static_cast<size_t>(size));
+    PrepareSource(size);
     FSource.resize(static_cast<size_t>(size));
     if (size > 0) {
       InStream.SetPosition(0);
@@ -83,12 +87,7 @@ TQPLLoadResult TPDFDocument::LoadFromString(const AnsiString& Source, const Wide
   FPDFAModePossible = false;
   SourceFileSize = static_cast<Cardinal>(Source.size());
   try {
-    if (static_cast<Int64>(Source.size()) > kMaxSourceSize) throw ESourceTooLarge();
-    FBudget = ReadBudgetFor(static_cast<int64_t>(Source.size()));
-    FScanner.reset();
-    FSource.clear();
-    FSource.reserve(Source.size());
-    AdviseLargeBuffer(FSource.data(), Source.size());
+    PrepareSource(static_cast<Int64>(Source.size()));
     FSource.assign(Source);
     return LoadSource(Password);
   } catch (...) {

@@ -425,6 +425,9 @@ protected:
   void ReplacePageTree(TPDFDictionary* APages);
 
   // --- load steps (DocumentLoad.cpp)
+  // Refuses a source of Size bytes past kMaxSourceSize, sets the load's read
+  // budget and empties the image, with room for Size bytes in large pages.
+  void PrepareSource(Int64 Size);
   TQPLLoadResult LoadSource(const WideString& Password);
   TQPLLoadResult ParseSource(const WideString& Password);
   bool ReadHeader();
