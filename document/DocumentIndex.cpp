@@ -376,10 +376,9 @@ TPDFIndObj* TPDFDocument::AddIndObj(TPDFObject* Obj, bool RebuildIndex) {
     m = FIndexMaxObjNum;
   else
     for (Integer i = 0; i < FIndObjList.Count(); ++i) m = std::max(m, FIndObjList[i]->FObjNum);
-  // After object 2147483647 there is no number left: the next would wrap to
-  // a negative number shared by every later new object.
-  if (m == INT32_MAX) throw EPDFError("No object number is left for a new object");
-  const Integer number = m + 1;
+  // Object numbers are 32-bit and wrap: after 2147483647 comes -2147483648,
+  // which every later new object then shares, the highest staying 2147483647.
+  const Integer number = static_cast<Integer>(static_cast<uint32_t>(m) + 1);
 
   TPDFIndObj* o = FIndObjList.AddNew(this);
   o->FDecodeMode = FDecodeMode;

@@ -105,12 +105,14 @@ TQPLLoadResult TPDFDocument::LoadFromFile(const WideString& FileName, const Wide
 TQPLLoadResult TPDFDocument::LoadSource(const WideString& Password) {
   TQPLLoadResult r = ParseSource(Password);
   if (r == lrError) {
-    // Other data before the header: one more attempt on the data from the
-    // first "%PDF-" on.
-    const Integer p = FindSubString("%PDF-", FSource);
-    if (p > 1) {
+    // Other data before the header, or a header at the front that fails with
+    // a whole file after it: one more attempt on the data from the first
+    // "%PDF-" after the first byte on.
+    const Integer q = FSource.size() > 1 ? FindSubString("%PDF-", std::string_view(FSource).substr(1)) : 0;
+    if (q > 0) {
       XRefObjLoaded->Clear();
-      FSource.erase(0, static_cast<size_t>(p - 1));
+      // The "%PDF-" found at byte q + 1 becomes the first byte.
+      FSource.erase(0, static_cast<size_t>(q));
       FScanner.reset();
       r = ParseSource(Password);
     }

@@ -378,13 +378,32 @@ TEST(ObjectIndex, AddIndObjNumbersAfterTheHighest) {
   EXPECT_EQ(doc.FIndObjKey, keys);
 }
 
-TEST(ObjectIndex, NoNumberAfterTheLastOne) {
+TEST(ObjectIndex, TheNumberAfterTheLastOneWraps) {
   TTestDocument doc;
   doc.FSource.assign(100, ' ');
-  doc.XRefTable = {InUse(INT32_MAX, 10)};
+  doc.XRefTable = {InUse(7, 5), InUse(INT32_MAX, 10)};
   doc.BuildObjectList();
-  EXPECT_THROW(doc.AddIndObj(doc.Structure()->NewNull(), true), EPDFError);
-  EXPECT_EQ(doc.ObjCount(), 1);
+  // The highest number stays 2147483647, so every new object gets the one
+  // after it, and /Size and MaxObjNum the one after that.
+  TPDFDictionary* first = doc.Structure()->NewDictionary();
+  TPDFDictionary* second = doc.Structure()->NewDictionary();
+  TPDFIndObj* a = doc.AddIndObj(first, true);
+  TPDFIndObj* b = doc.AddIndObj(second, true);
+  for (TPDFIndObj* o : {a, b}) {
+    EXPECT_EQ(o->ObjNum(), INT32_MIN);
+    EXPECT_EQ(o->GenNum(), 0);
+  }
+  EXPECT_EQ(first->IndObjNum(), INT32_MIN);
+  EXPECT_EQ(b->Obj(), second);
+  EXPECT_EQ(doc.ObjCount(), 4);
+  EXPECT_EQ(doc.MaxObjNum(), INT32_MIN + 1);
+  EXPECT_EQ(doc.Trailer()->IntValue("Size", 0), INT32_MIN + 1);
+  EXPECT_EQ(doc.FindObj(INT32_MAX, 0)->Position(), 10);
+  EXPECT_EQ(doc.FindObj(7, 0)->Position(), 5);
+  std::vector<Integer> numbers = {7, INT32_MAX, INT32_MIN, INT32_MIN}, keys;
+  ReferenceIndex(numbers, keys);
+  EXPECT_EQ(doc.FIndObjIndex, numbers);
+  EXPECT_EQ(doc.FIndObjKey, keys);
 }
 
 TEST(ObjectIndex, AddIndObjOnDuplicatesSortsAgain) {

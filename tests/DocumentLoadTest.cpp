@@ -171,6 +171,61 @@ TEST(DocumentLoad, LeadingDataIsDroppedOnlyByTheRetry) {
   }
 }
 
+// A whole file with neither "startxref" nor "%%EOF": appended to another
+// file it stays out of that file's table, and loaded alone it is rebuilt.
+std::string WithoutStartXRef() {
+  TPdfBuilder b("%PDF-1.6\n");
+  b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Object(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+  b.Object(3, "<< /Title (appended) >>");
+  b.Raw("trailer\n<< /Size 4 /Root 1 0 R /Info 3 0 R >>\n");
+  return b.Text();
+}
+
+TEST(DocumentLoad, TheRetryFromTheFirstHeaderAfterTheFirstByte) {
+  const std::string tail = Minimal("%PDF-1.6\n");
+  // A file that loads, holding a whole file in a stream.
+  const std::string holder = [&] {
+    TPdfBuilder b;
+    b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.Object(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+    b.Object(3, "<< /Title (minimal) >>");
+    b.Stream(4, "", tail);
+    return b.Finish("/Root 1 0 R /Info 3 0 R");
+  }();
+  const std::string wrongPassword =
+      Minimal("%PDF-1.4\n", "<< /Type /Catalog /Pages 2 0 R >>", "/Root 1 0 R /Encrypt << /Filter /Secret >>");
+  struct TCase {
+    const char* Name;
+    std::string Image;
+    TQPLLoadResult Result;
+    std::string Version;  // of a loaded document
+    std::string Source;   // of a loaded document
+    std::string Title;
+  } cases[] = {
+      {"a failing header at byte 1, then a whole file", "%PDF-1.4.1\n" + tail, lrOkay, "1.6", tail, "minimal"},
+      {"a loading file with \"%PDF-\" in a stream", holder, lrOkay, "1.4", holder, "minimal"},
+      {"leading data, then the header", std::string(2000, 'x') + "\n" + tail, lrOkay, "1.6", tail, "minimal"},
+      // The retry reads the first of the two, whose header fails too.
+      {"two later headers", "%PDF-1.4.1\n%PDF-1.4.1\n" + tail, lrError, "", "", ""},
+      {"a failing header, then a file to rebuild", "%PDF-1.4.1\n" + WithoutStartXRef(), lrOkay, "1.6",
+       WithoutStartXRef(), "appended"},
+      // The same file after these would load on a retry; there is none.
+      {"a wrong password, then a file", wrongPassword + WithoutStartXRef(), lrWrongPassword, "", "", ""},
+      {"an exception, then a file", PageOneRaises() + WithoutStartXRef(), lrError, "", "", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestDocument doc;
+    ASSERT_EQ(doc.LoadFromString(c.Image, u""), c.Result);
+    EXPECT_EQ(doc.SourceFileSize, c.Image.size());
+    EXPECT_EQ(doc.Source(), c.Source);
+    if (c.Result != lrOkay) continue;
+    EXPECT_EQ(doc.Version(), c.Version);
+    EXPECT_EQ(EncodeUTF8(doc.GetInfo("Title")), c.Title);
+  }
+}
+
 TEST(DocumentLoad, LoadFromStreamReadsTheWholeStream) {
   const std::string pdf = Minimal();
   TMemoryStream stream(pdf);

@@ -12,8 +12,8 @@
 #include "document/ZerazoPDFLibraryDocument.h"
 #include "objects/ExtraFiles.h"
 #include "objects/ExtraStrings.h"
-#include "platform/Com.h"
 #include "tests/PdfBuilder.h"
+#include "tests/TempNames.h"
 
 namespace quorvane {
 namespace {
@@ -32,12 +32,7 @@ std::string Utf8(const WideString& Text) { return EncodeUTF8(Text); }
 class TTempFile {
 public:
   explicit TTempFile(const std::string& Bytes, const std::string& Suffix = ".pdf") {
-    // Test processes run side by side: the name must be unique across them.
-    TGUID guid{};
-    CreateGUID(guid);
-    std::string name;
-    for (uint8_t b : guid) name += "0123456789abcdef"[b >> 4], name += "0123456789abcdef"[b & 15];
-    FPath = Utf8(GetWideTempPath()) + "quorvane-engine-" + name + Suffix;
+    FPath = Utf8(testing::UniqueTempPath(u"quorvane-engine-", Wide(Suffix)));
     std::ofstream(FPath, std::ios::binary) << Bytes;
   }
   ~TTempFile() { std::remove(FPath.c_str()); }

@@ -765,6 +765,36 @@ TEST_F(ExportsTest, WhatTheEngineAnswers) {
   for (const TCase& C : Cases) EXPECT_EQ(Call(Library(), C.Export, Path(C.Name)), C.Answer) << C.Name << " " << C.Export;
 }
 
+TEST_F(ExportsTest, AFailingHeaderBeforeAWholeFile) {
+  // "%PDF-1.4.1" has two dots: the first attempt fails, and the one retry
+  // reads the file that follows.
+  Write("twoheaders.pdf", "%PDF-1.4.1\n" + MiniPdf("%PDF-1.6\n", "", "/Title (tail)"));
+  EXPECT_EQ(Call(Library(), eTitle, Path("twoheaders.pdf")), "tail");
+  EXPECT_EQ(Call(Library(), eVersion, Path("twoheaders.pdf")), "1.6");
+}
+
+TEST_F(ExportsTest, FilesWhoseHighestObjectIsTheLastNumber) {
+  // Objects 1 to Below and 2147483647, no /Info. New objects in memory (page
+  // 1's drawing layer, the empty Info dictionary) take the number after it.
+  auto File = [](const std::vector<std::string>& Bodies) {
+    quorvane::testing::TPdfBuilder B;
+    for (size_t N = 0; N < Bodies.size(); ++N) B.Object(static_cast<int>(N + 1), Bodies[N]);
+    B.Object(2147483647, "<< /Title (not the Info dictionary) >>");
+    std::string Table = "xref\n0 " + std::to_string(Bodies.size() + 1) + "\n" + B.Entry(0, 65535, 'f');
+    for (size_t N = 1; N <= Bodies.size(); ++N) Table += B.Entry(B.Offset(static_cast<int>(N)), 0, 'n');
+    Table += "2147483647 1\n" + B.Entry(B.Offset(2147483647), 0, 'n');
+    return B.FinishWith(Table, "<< /Size 2147483648 /Root 1 0 R >>");
+  };
+  Write("lastnumber-page.pdf", File({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+                                     "<< /Length 5 >>\nstream\nBT ET\nendstream"}));
+  Write("lastnumber-nopages.pdf", File({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}));
+  for (const char* Name : {"lastnumber-page.pdf", "lastnumber-nopages.pdf"}) {
+    for (size_t E = 0; E < kExportCount; ++E)
+      EXPECT_EQ(Call(Library(), E, Path(Name)), E == eVersion ? "1.4" : "") << Name << ", " << kQuorvaneExports[E];
+  }
+}
+
 TEST_F(ExportsTest, AnErrorLeavesTheLastValueAsItWas) {
   Write("notitle.pdf", MiniPdf("%PDF-1.4\n", "", "/Author (someone)"));
   const QString P = Path("notitle.pdf");

@@ -9,6 +9,7 @@
 
 #include "objects/ExtraFiles.h"
 #include "objects/ExtraLists.h"
+#include "tests/TempNames.h"
 
 using namespace quorvane;
 
@@ -356,7 +357,7 @@ TEST(StringList, SaveToStreamAndFile) {
   EXPECT_EQ(m.DataString(), "a\r\n\r\nb\r\n");
 
   const WideString dir = GetWideTempPath();
-  const WideString path = dir + u"qv-lists-save.txt";
+  const WideString path = quorvane::testing::UniqueTempPath(u"qv-lists-save-", u".txt");
   l.SaveToFile(path);
   {
     auto s = OpenWideFileStream(path, kFileModeReadShareRead);
