@@ -108,11 +108,10 @@ TQPLLoadResult TPDFDocument::LoadSource(const WideString& Password) {
     // Other data before the header, or a header at the front that fails with
     // a whole file after it: one more attempt on the data from the first
     // "%PDF-" after the first byte on.
-    const Integer q = FSource.size() > 1 ? FindSubString("%PDF-", std::string_view(FSource).substr(1)) : 0;
-    if (q > 0) {
+    const size_t at = FSource.find("%PDF-", 1);
+    if (at != AnsiString::npos) {
       XRefObjLoaded->Clear();
-      // The "%PDF-" found at byte q + 1 becomes the first byte.
-      FSource.erase(0, static_cast<size_t>(q));
+      FSource.erase(0, at);
       FScanner.reset();
       r = ParseSource(Password);
     }

@@ -774,9 +774,10 @@ TEST_F(ExportsTest, AFailingHeaderBeforeAWholeFile) {
 }
 
 TEST_F(ExportsTest, FilesWhoseHighestObjectIsTheLastNumber) {
-  // Objects 1 to Below and 2147483647, no /Info. New objects in memory (page
-  // 1's drawing layer, the empty Info dictionary) take the number after it.
-  auto File = [](const std::vector<std::string>& Bodies) {
+  // Objects 1 to n from Bodies, and 2147483647; no /Info. New objects in
+  // memory (page 1's drawing layer, the empty Info dictionary) take the
+  // number after it.
+  auto LastNumberFile = [](const std::vector<std::string>& Bodies) {
     quorvane::testing::TPdfBuilder B;
     for (size_t N = 0; N < Bodies.size(); ++N) B.Object(static_cast<int>(N + 1), Bodies[N]);
     B.Object(2147483647, "<< /Title (not the Info dictionary) >>");
@@ -785,10 +786,12 @@ TEST_F(ExportsTest, FilesWhoseHighestObjectIsTheLastNumber) {
     Table += "2147483647 1\n" + B.Entry(B.Offset(2147483647), 0, 'n');
     return B.FinishWith(Table, "<< /Size 2147483648 /Root 1 0 R >>");
   };
-  Write("lastnumber-page.pdf", File({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
-                                     "<< /Length 5 >>\nstream\nBT ET\nendstream"}));
-  Write("lastnumber-nopages.pdf", File({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}));
+  const std::string Catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+  Write("lastnumber-page.pdf",
+        LastNumberFile({Catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+                        "<< /Length 5 >>\nstream\nBT ET\nendstream"}));
+  Write("lastnumber-nopages.pdf", LastNumberFile({Catalog, "<< /Type /Pages /Kids [] /Count 0 >>"}));
   for (const char* Name : {"lastnumber-page.pdf", "lastnumber-nopages.pdf"}) {
     for (size_t E = 0; E < kExportCount; ++E)
       EXPECT_EQ(Call(Library(), E, Path(Name)), E == eVersion ? "1.4" : "") << Name << ", " << kQuorvaneExports[E];
